@@ -1,0 +1,52 @@
+#pragma once
+
+// The keyboard as the drivetrain sees it: one snapshot of all 256 physical keys per frame, and a
+// release query with a latch per key. Where the snapshots come from (window key events, a test
+// script) is a KeyboardDevice's business.
+
+#include <bitset>
+#include <cstdint>
+
+namespace zendrov {
+
+/// Physical key codes (PC scan codes), independent of the keyboard layout.
+namespace KeyCode {
+inline constexpr uint8_t W = 0x11;
+inline constexpr uint8_t E = 0x12;
+inline constexpr uint8_t S = 0x1F;
+inline constexpr uint8_t Space = 0x39;
+inline constexpr uint8_t Keypad0 = 0x52;
+inline constexpr uint8_t Up = 0xC8;
+inline constexpr uint8_t Down = 0xD0;
+}  // namespace KeyCode
+
+using KeySnapshot = std::bitset<256>;
+
+/// Source of key snapshots. read() fills `held` and returns true, or returns false when the
+/// keyboard cannot be read this frame (for example while another window is active).
+class KeyboardDevice {
+public:
+    virtual ~KeyboardDevice() = default;
+    virtual bool read(KeySnapshot& held) = 0;
+};
+
+struct KeyboardInput {
+    /// Where snapshots come from; never null while the drivetrain runs.
+    KeyboardDevice* device = nullptr;
+    /// Keys down in the last successful snapshot.
+    KeySnapshot held;
+    /// Per-key release latches: set by a query that saw the key down, cleared when it reports.
+    KeySnapshot releaseLatch;
+};
+
+/// Takes this frame's snapshot; false when the keyboard cannot be read.
+bool pollKeyboard(KeyboardInput& keyboard);
+
+/// True when `code` is down in the current snapshot.
+bool keyHeld(const KeyboardInput& keyboard, uint8_t code);
+
+/// True once for each press whose release this query sees: a query that finds the key down sets
+/// its latch; one that finds it up with the latch set clears the latch and reports the release.
+bool keyReleased(KeyboardInput& keyboard, uint8_t code);
+
+}  // namespace zendrov

@@ -1,0 +1,317 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "settings/settings_text.h"
+
+namespace zendrov {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDefaultFile[] =
+    "G1 = 3.000000\r\n"
+    "G2 = 2.300000\r\n"
+    "G3 = 1.700000\r\n"
+    "G4 = 1.300000\r\n"
+    "G5 = 1.000000\r\n"
+    "G6 = 0.800000\r\n"
+    "Achs = 3.500000\r\n"
+    "Reifen = 2000\r\n"
+    "Drehzahlbeg. = 7500\r\n"
+    "Nos = 10\r\n"
+    "Lautstaerke = 50\r\n";
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool sameSettings(const DriveSettings& a, const DriveSettings& b) {
+    return a.gearRatio == b.gearRatio && a.axleRatio == b.axleRatio &&
+           a.tyreCircumferenceMm == b.tyreCircumferenceMm && a.rpmLimit == b.rpmLimit &&
+           a.nitroStrength == b.nitroStrength && a.volumePercent == b.volumePercent;
+}
+
+// A fresh directory per test, with the settings file's path inside it.
+class SettingsDirectory : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zendrov-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ / kSettingsFileName;
+    }
+    void TearDown() override {
+        chmod(dir_.c_str(), 0700);
+        fs::remove_all(dir_);
+    }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+// --- Reading rules ---------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    float g1;  // expected gearRatio of first gear
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadingRules : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingRules, FindsTheFirstGearRatio) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(parseDriveSettings(c.file).gearRatio[0], c.g1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadingRules,
+    testing::Values(
+        ReadCase{"plain_line", "G1 = 2.5\r\n", 2.5f},
+        ReadCase{"lower_case_without_blanks", "g1=2.5", 2.5f},
+        ReadCase{"blanks_and_tabs_everywhere", " \t G1 \t=\t 2.5 \t\r\n", 2.5f},
+        ReadCase{"first_line_wins", "G1 = 2.5\r\nG1 = 4.5\r\n", 2.5f},
+        ReadCase{"group_header_ends_the_search", "G2 = 1\r\n[Anything]\r\nG1 = 2.5\r\n", 3.0f},
+        ReadCase{"indented_group_header", "  [x\r\nG1 = 2.5\r\n", 3.0f},
+        ReadCase{"comment_line", "; G1 = 9\r\n", 3.0f},
+        ReadCase{"indented_comment", " \t; G1 = 9\r\nG1 = 2\r\n", 2.0f},
+        ReadCase{"empty_value_gives_zero", "G1 =\r\n", 0.0f},
+        ReadCase{"key_without_equals_gives_zero", "G1\nG2 = 1\n", 0.0f},
+        ReadCase{"line_after_key_without_equals_is_read", "X\nG1 = 2.5\n", 2.5f},
+        ReadCase{"other_key_with_same_prefix", "G10 = 9\r\nG1 = 2.5\r\n", 2.5f},
+        ReadCase{"byte_order_mark", "\xEF\xBB\xBFG1 = 2.5\r\n", 2.5f},
+        ReadCase{"lf_only", "G2 = 1\nG1 = 2.5\n", 2.5f},
+        ReadCase{"cr_only", "G2 = 1\rG1 = 2.5\r", 2.5f},
+        ReadCase{"runs_of_breaks_and_blank_lines", "\r\n\r\n\n\r  \t \r\nG1 = 2.5", 2.5f},
+        ReadCase{"no_final_break", "G1 = 2.5", 2.5f},
+        ReadCase{"comma_decimal", "G1 = 3,5", 3.0f},
+        ReadCase{"trailing_comment", "G1 = 2.5 ; comment", 2.5f},
+        ReadCase{"exponent_d", "G1 = 1d2", 100.0f},
+        ReadCase{"beyond_float_is_infinite", "G1 = 1e39",
+                 std::numeric_limits<float>::infinity()},
+        ReadCase{"written_infinity_reads_back", "G1 = -1e999",
+                 -std::numeric_limits<float>::infinity()},
+        ReadCase{"nul_byte_in_value", std::string("G1 = 2\0" "5", 8), 2.0f},
+        ReadCase{"nul_byte_in_key", std::string("G\0" "1 = 9\nG1 = 2.5", 16), 2.5f},
+        ReadCase{"mark_only_at_start", "G2 = 1\r\n\xEF\xBB\xBFG1 = 2.5\r\n", 3.0f},
+        ReadCase{"short_file", "G", 3.0f}, ReadCase{"empty_file", "", 3.0f}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadingRules, IntegerKeysUseTheFileIntegerRule) {
+    const DriveSettings s = parseDriveSettings(
+        "REIFEN = $7D0\r\ndrehzahlbeg.=20.9\r\nnos = -3\r\nLAUTSTAERKE = 250\r\n");
+    EXPECT_EQ(s.tyreCircumferenceMm, 0);
+    EXPECT_EQ(s.rpmLimit, 20);
+    EXPECT_EQ(s.nitroStrength, -3);
+    EXPECT_EQ(s.volumePercent, 250);
+}
+
+TEST(ReadingRules, AFileWithoutKeysGivesExactlyTheDefaults) {
+    const DriveSettings s = parseDriveSettings("; nothing here\r\n[Group]\r\nG1 = 1\r\n");
+    EXPECT_TRUE(sameSettings(s, defaultDriveSettings()));
+    EXPECT_EQ(static_cast<double>(s.gearRatio[1]), 2.2999999523162842);
+    EXPECT_EQ(static_cast<double>(s.gearRatio[5]), 0.800000011920929);
+}
+
+TEST(ReadingRules, ArbitraryBytesLoadQuietly) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) {
+        binary.push_back(static_cast<char>((i * 7919) & 0xFF));
+    }
+    (void)parseDriveSettings(binary);
+
+    const std::string longLine = "G1 = " + std::string(10 * 1024 * 1024, '7');
+    EXPECT_EQ(parseDriveSettings(longLine).gearRatio[0], std::numeric_limits<float>::infinity());
+
+    const std::string longKey(10 * 1024 * 1024, 'x');
+    EXPECT_TRUE(sameSettings(parseDriveSettings(longKey), defaultDriveSettings()));
+
+    const std::string manyDigits = "Reifen = " + std::string(5000, '9') + "\nAchs = 0." +
+                                   std::string(5000, '0') + "1\n";
+    const DriveSettings s = parseDriveSettings(manyDigits);
+    EXPECT_EQ(s.tyreCircumferenceMm, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(s.axleRatio, 0.0f);
+}
+
+// --- Written form ----------------------------------------------------------------------------
+
+TEST(WrittenForm, DefaultsGiveThe171ByteFile) {
+    const std::string text = formatDriveSettings(defaultDriveSettings());
+    EXPECT_EQ(text, kDefaultFile);
+    EXPECT_EQ(text.size(), 171u);
+}
+
+TEST(WrittenForm, ExtremeValuesAreWrittenInFull) {
+    DriveSettings s = defaultDriveSettings();
+    s.gearRatio[0] = std::numeric_limits<float>::max();
+    s.gearRatio[1] = -std::numeric_limits<float>::max();
+    s.gearRatio[2] = 0.1234567f;
+    s.gearRatio[3] = std::numeric_limits<float>::infinity();
+    s.tyreCircumferenceMm = std::numeric_limits<int32_t>::min();
+    s.volumePercent = -15;
+    const std::string text = formatDriveSettings(s);
+    EXPECT_NE(text.find("G1 = 340282346638528859811704183484516925440.000000\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("G2 = -340282346638528859811704183484516925440.000000\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("G3 = 0.123457\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Reifen = -2147483648\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Lautstaerke = -15\r\n"), std::string::npos);
+
+    const DriveSettings back = parseDriveSettings(text);
+    EXPECT_EQ(back.gearRatio[0], s.gearRatio[0]);
+    EXPECT_EQ(back.gearRatio[1], s.gearRatio[1]);
+    EXPECT_EQ(back.gearRatio[2], 0.123457f);
+    EXPECT_EQ(back.gearRatio[3], s.gearRatio[3]);
+    EXPECT_EQ(back.tyreCircumferenceMm, s.tyreCircumferenceMm);
+    EXPECT_EQ(back.volumePercent, -15);
+}
+
+// --- The file on disk ------------------------------------------------------------------------
+
+TEST_F(SettingsDirectory, MissingFileGivesDefaultsAndIsNotCreated) {
+    EXPECT_TRUE(sameSettings(loadDriveSettings(path_.string()), defaultDriveSettings()));
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(SettingsDirectory, LoadingLeavesTheFileUntouched) {
+    const std::string content = "; mine\r\ng1=2.5\n[x]\n";
+    writeBytes(path_, content);
+    EXPECT_EQ(loadDriveSettings(path_.string()).gearRatio[0], 2.5f);
+    EXPECT_EQ(readBytes(path_), content);
+}
+
+TEST_F(SettingsDirectory, SaveReplacesTheWholeFileAndReadsBack) {
+    writeBytes(path_, "; old comment\r\nExtra = 1\r\n[Group]\r\nG1 = 9\r\n");
+    DriveSettings s = defaultDriveSettings();
+    s.gearRatio[4] = 1.25f;
+    s.nitroStrength = 25;
+
+    auto writer = createSettingsFile(path_.string());
+    ASSERT_TRUE(writer.has_value());
+    EXPECT_TRUE(writeDriveSettings(std::move(*writer), s));
+
+    const std::string written = readBytes(path_);
+    EXPECT_EQ(written, formatDriveSettings(s));
+    EXPECT_TRUE(sameSettings(loadDriveSettings(path_.string()), s));
+    EXPECT_EQ(fs::directory_iterator(dir_)->path(), path_) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsDirectory, DefaultSaveWritesExactly171Bytes) {
+    auto writer = createSettingsFile(path_.string());
+    ASSERT_TRUE(writer.has_value());
+    EXPECT_TRUE(writeDriveSettings(std::move(*writer), defaultDriveSettings()));
+    EXPECT_EQ(readBytes(path_), kDefaultFile);
+}
+
+TEST_F(SettingsDirectory, AbandonedWriterLeavesTheOldFile) {
+    writeBytes(path_, "G1 = 2.5\r\n");
+    { auto writer = createSettingsFile(path_.string()); }
+    EXPECT_EQ(readBytes(path_), "G1 = 2.5\r\n");
+}
+
+// A write that fails half-way (here: the file size limit of a full disk) keeps the old settings.
+TEST_F(SettingsDirectory, FailedWriteKeepsTheOldFile) {
+    const std::string old = "G1 = 2.5\r\nLautstaerke = 70\r\n";
+    writeBytes(path_, old);
+
+    auto writer = createSettingsFile(path_.string());
+    ASSERT_TRUE(writer.has_value());
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64;  // fewer bytes than the written form needs
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    const bool committed = writeDriveSettings(std::move(*writer), defaultDriveSettings());
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(readBytes(path_), old);
+    EXPECT_EQ(fs::directory_iterator(dir_)->path(), path_) << "no temporary file is left behind";
+}
+
+// Root ignores permission bits, so the permission cases run in a child that has given up root,
+// as the user the program normally runs as.
+int runAsUnprivilegedUser(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                setresuid(kNobody, kNobody, kNobody) != 0) {
+                _exit(90);
+            }
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+struct PermissionCase {
+    const char* name;
+    mode_t fileMode;
+    mode_t dirMode;
+    friend void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PermissionDenied : public SettingsDirectory,
+                         public testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(PermissionDenied, SaveFailsAndTheFileKeepsItsContent) {
+    const std::string old = "G1 = 2.5\r\n; keep me\r\n";
+    writeBytes(path_, old);
+    ASSERT_EQ(chmod(path_.c_str(), GetParam().fileMode), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), GetParam().dirMode), 0);
+    const std::string path = path_.string();
+
+    const int result = runAsUnprivilegedUser([&path] {
+        if (loadDriveSettings(path).gearRatio[0] != 2.5f) {
+            return 1;  // the file must still load
+        }
+        return createSettingsFile(path).has_value() ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0) << "1: could not load, 2: could replace, 90: could not drop root";
+    EXPECT_EQ(readBytes(path_), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PermissionDenied,
+    testing::Values(PermissionCase{"read_only_file", 0444, 0777},
+                    PermissionCase{"directory_allows_no_new_file", 0666, 0555}),
+    [](const testing::TestParamInfo<PermissionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace zendrov
