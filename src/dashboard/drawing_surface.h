@@ -1,0 +1,20 @@
+#pragma once
+
+// The drawing surface's back buffer: 566 x 220 pixels that the frame stages draw into and the
+// shell presents. It keeps its contents after a present.
+
+#include <QImage>
+
+namespace zendrov {
+
+inline constexpr int kSurfaceWidth = 566;
+inline constexpr int kSurfaceHeight = 220;
+
+struct DrawingSurface {
+    QImage backBuffer;
+};
+
+/// Creates the back buffer, cleared to black; false when it cannot be had.
+bool initDrawingSurface(DrawingSurface& surface);
+
+}  // namespace zendrov
