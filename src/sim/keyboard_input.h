@@ -34,9 +34,9 @@ struct KeyboardInput {
     /// Where snapshots come from; never null while the drivetrain runs.
     KeyboardDevice* device = nullptr;
     /// Keys down in the last successful snapshot.
-    KeySnapshot held;
+    KeySnapshot held{};
     /// Per-key release latches: set by a query that saw the key down, cleared when it reports.
-    KeySnapshot releaseLatch;
+    KeySnapshot releaseLatch{};
 };
 
 /// Takes this frame's snapshot; false when the keyboard cannot be read.

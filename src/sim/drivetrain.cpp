@@ -1,0 +1,222 @@
+#include "sim/drivetrain.h"
+
+#include "sim/number_conversion.h"
+#include "sim/simulation_constants.h"
+
+// Arithmetic follows one set of rules throughout: formulas with a float in them are evaluated in
+// double precision from the stored single-precision values, left to right as written; results go
+// into `rpm` through roundToInt32 and into `speedKmh` through toSingle; integer arithmetic wraps
+// in 32 bits and divides with truncation. That keeps absurd settings (zero, negative or huge
+// ratios, limits near the 32-bit edges) free of undefined behaviour: they give odd engine speeds,
+// never a fault.
+
+namespace zendrov {
+
+namespace {
+
+using C = SimulationConstants;
+
+double widen(float value) {
+    return static_cast<double>(value);
+}
+double widen(int32_t value) {
+    return static_cast<double>(value);
+}
+
+std::size_t gearIndex(int gear) {
+    return static_cast<std::size_t>(gear - 1);
+}
+
+int32_t idleRpm(RandomSource& random) {
+    return C::idleRpmBase + random.randomInt(C::idleRpmSpread);
+}
+
+/// Decay towards idle, above a threshold drawn afresh for every use.
+void decay(VehicleState& state, RandomSource& random) {
+    const int32_t threshold = idleRpm(random);
+    if (state.rpm <= threshold) {
+        return;
+    }
+    if (state.gear > 0) {
+        const int32_t drop =
+            truncatingDiv(truncatingDiv(state.rpm, C::gearDecayDivisor), state.gear);
+        state.rpm = wrappingSub(state.rpm, drop);
+    } else {
+        state.rpm = wrappingSub(state.rpm, C::neutralDecay);
+    }
+}
+
+void revUp(VehicleState& state, const DriveSettings& settings) {
+    if (state.gear == 0) {
+        const int32_t gain =
+            wrappingAdd(truncatingDiv(state.rpm, C::neutralRevDivisor), C::neutralRevStep);
+        state.rpm = wrappingAdd(state.rpm, gain);
+        return;
+    }
+    const std::size_t g = gearIndex(state.gear);
+    const double rpm = widen(state.rpm);
+    state.rpm = roundToInt32(widen(settings.gearRatio[g]) * widen(C::gearRevGain[g]) + rpm +
+                             rpm / widen(C::gearRevDivisor[g]));
+}
+
+// The limiter band edges rpmLimit +- 200 and the cut to rpmLimit - 500 wrap in 32 bits like all
+// other integer arithmetic. Only limits within 500 of the 32-bit edges are affected: a limit near
+// INT32_MAX wraps its upper edge to a large negative number, so the throttle only decays; a limit
+// near INT32_MIN also puts every engine speed at or above the upper edge, so again it only decays.
+// Either way the engine idles instead of revving, which is a quiet outcome for an absurd limit.
+void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings,
+                           const KeyboardInput& keyboard, RandomSource& random) {
+    if (!keyHeld(keyboard, KeyCode::W) || state.engineOff != 0) {
+        decay(state, random);
+        return;
+    }
+    const int32_t limit = settings.rpmLimit;
+    if (state.rpm >= wrappingAdd(limit, C::limiterHalfBand)) {
+        decay(state, random);
+    } else if (state.rpm >= wrappingSub(limit, C::limiterHalfBand)) {
+        state.rpm = wrappingSub(limit, C::limiterCutDrop);
+    } else {
+        revUp(state, settings);
+    }
+}
+
+void applyBrakeOrIdleRaise(VehicleState& state, const KeyboardInput& keyboard) {
+    if (keyHeld(keyboard, KeyCode::S) && state.engineOff == 0) {
+        if (state.gear > 0) {
+            state.rpm = wrappingSub(state.rpm, C::brakeRpmDrop);
+        }
+        return;
+    }
+    if (state.rpm < C::idleRaiseBelowRpm) {
+        state.rpm = wrappingAdd(state.rpm, C::idleRaiseStep);
+    }
+}
+
+/// The first-gear engine speed that matches the current road speed.
+int32_t firstGearRpmForRoadSpeed(const VehicleState& state, const DriveSettings& settings) {
+    return roundToInt32(widen(state.speedKmh) * widen(C::speedDivisor) /
+                        (widen(settings.tyreCircumferenceMm) * widen(C::speedFactor)) *
+                        widen(settings.gearRatio[0]) * widen(settings.axleRatio));
+}
+
+void shiftUp(VehicleState& state, const DriveSettings& settings, KeyboardInput& keyboard,
+             RandomSource& random, AudioCueSink& cues) {
+    // The release is used up even when no higher gear exists.
+    if (!keyReleased(keyboard, KeyCode::Up) || state.gear >= kGearCount) {
+        return;
+    }
+    if (state.gear == 0) {
+        const bool standstill =
+            state.rpm > C::firstGearIdleRpm && state.speedKmh < C::firstGearIdleSpeedKmh;
+        state.rpm = standstill ? idleRpm(random) : firstGearRpmForRoadSpeed(state, settings);
+    }
+    cues.onAudioCue(AudioCue::ShiftUpCue);
+    ++state.gear;
+    if (state.gear >= 2) {
+        state.rpm = revMatchedRpm(state.rpm, settings.gearRatio[gearIndex(state.gear - 1)],
+                                  settings.gearRatio[gearIndex(state.gear)]);
+    }
+}
+
+void shiftDown(VehicleState& state, const DriveSettings& settings, KeyboardInput& keyboard,
+               AudioCueSink& cues) {
+    // The release is used up even in neutral.
+    if (!keyReleased(keyboard, KeyCode::Down) || state.gear <= 0) {
+        return;
+    }
+    --state.gear;
+    cues.onAudioCue(AudioCue::ShiftDownCue);
+    if (state.gear >= 1) {
+        state.rpm = revMatchedRpm(state.rpm, settings.gearRatio[gearIndex(state.gear + 1)],
+                                  settings.gearRatio[gearIndex(state.gear)]);
+    }
+}
+
+void toggleEngine(VehicleState& state, KeyboardInput& keyboard, RandomSource& random,
+                  AudioCueSink& cues) {
+    if (!keyReleased(keyboard, KeyCode::E)) {
+        return;
+    }
+    if (state.engineOff == 0) {
+        // rpm keeps its value for this frame; the next updateRoadSpeed zeroes it.
+        state.engineOff = 1;
+        return;
+    }
+    state.engineOff = 0;
+    state.rpm = idleRpm(random);
+    cues.onAudioCue(AudioCue::EngineStartCue);
+}
+
+// Nitro ignores engineOff on purpose: it still fires, and the stall rule decides afterwards.
+void applyNitro(VehicleState& state, const DriveSettings& settings, const KeyboardInput& keyboard,
+                AudioCueSink& cues) {
+    const bool firing = keyHeld(keyboard, KeyCode::Keypad0) != keyHeld(keyboard, KeyCode::Space);
+    if (!firing) {
+        if (state.nitroReserve < C::nitroReserveFull) {
+            state.nitroReserve = wrappingAdd(state.nitroReserve, C::nitroRegenStep);
+        }
+        return;
+    }
+    if (state.nitroReserve <= 0) {
+        return;
+    }
+    cues.onAudioCue(AudioCue::NitroCue);
+    state.nitroReserve = wrappingSub(state.nitroReserve, C::nitroUseStep);
+    if (state.rpm < settings.rpmLimit) {
+        state.rpm = roundToInt32(widen(state.activeRatio) * widen(settings.nitroStrength) +
+                                 widen(state.rpm));
+    }
+}
+
+}  // namespace
+
+void selectActiveRatio(VehicleState& state, const DriveSettings& settings) {
+    state.activeRatio =
+        state.gear == 0 ? C::neutralRatio : settings.gearRatio[gearIndex(state.gear)];
+}
+
+void updateRoadSpeed(VehicleState& state, const DriveSettings& settings) {
+    if (state.engineOff == 0 && state.gear > 0) {
+        const float wheelRpm =
+            toSingle(widen(state.rpm) / (widen(state.activeRatio) * widen(settings.axleRatio)));
+        state.speedKmh = toSingle(widen(settings.tyreCircumferenceMm) * widen(C::speedFactor) *
+                                  widen(wheelRpm) / widen(C::speedDivisor));
+        return;
+    }
+    if (state.engineOff != 0) {
+        state.rpm = 0;
+    }
+    // A strict test, so a coast-down ends on its first value that is not positive.
+    if (state.speedKmh > 0.0f) {
+        const bool coastingInGear = state.engineOff != 0 && state.gear > 0;
+        const float step = coastingInGear ? C::coastStepInGear : C::coastStepNeutral;
+        state.speedKmh = toSingle(widen(state.speedKmh) + widen(step));
+    }
+}
+
+void applyControls(VehicleState& state, const DriveSettings& settings, KeyboardInput& keyboard,
+                   RandomSource& random, AudioCueSink& cues) {
+    // An unreadable keyboard skips the whole step, latches included.
+    if (!pollKeyboard(keyboard)) {
+        return;
+    }
+    applyThrottleAndDecay(state, settings, keyboard, random);
+    applyBrakeOrIdleRaise(state, keyboard);
+    shiftUp(state, settings, keyboard, random, cues);
+    shiftDown(state, settings, keyboard, cues);
+    toggleEngine(state, keyboard, random, cues);
+    applyNitro(state, settings, keyboard, cues);
+}
+
+void applyStallRule(VehicleState& state) {
+    if (state.rpm < C::stallRpm) {
+        state.engineOff = 1;
+        state.rpm = 0;
+    }
+}
+
+int32_t revMatchedRpm(int32_t rpm, float fromRatio, float toRatio) {
+    return roundToInt32(widen(rpm) / widen(fromRatio) * widen(toRatio));
+}
+
+}  // namespace zendrov
