@@ -28,31 +28,28 @@ TEST_P(DecimalReading, ReadsTheLongestNumericPrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, DecimalReading,
-    testing::Values(DecimalCase{"plain", "2.5", 2.5}, DecimalCase{"integer", "3", 3.0},
-                    DecimalCase{"leading_blanks", " \t 1.25", 1.25},
-                    DecimalCase{"plus_sign", "+4.5", 4.5}, DecimalCase{"minus_sign", "-4.5", -4.5},
-                    DecimalCase{"no_integer_part", ".5", 0.5},
-                    DecimalCase{"trailing_stop", "7.", 7.0},
-                    DecimalCase{"comma_is_not_a_separator", "3,5", 3.0},
-                    DecimalCase{"trailing_comment", "2.5 ; comment", 2.5},
-                    DecimalCase{"exponent_e", "1e3", 1000.0},
-                    DecimalCase{"exponent_upper_e", "1E-2", 0.01},
-                    DecimalCase{"exponent_d", "1d2", 100.0},
-                    DecimalCase{"exponent_upper_d", "2.5D+1", 25.0},
-                    DecimalCase{"exponent_without_digits_is_ignored", "4e", 4.0},
-                    DecimalCase{"exponent_sign_without_digits_is_ignored", "4e+x", 4.0},
-                    DecimalCase{"overflow_is_infinity", "1e39", 1e39},
-                    DecimalCase{"beyond_double_is_infinity", "1e400", kInf},
-                    DecimalCase{"beyond_double_negative", "-1e400", -kInf},
-                    DecimalCase{"huge_exponent_digits", "1e99999999999999999999999", kInf},
-                    DecimalCase{"underflow_is_zero", "1e-400", 0.0},
-                    DecimalCase{"huge_negative_exponent", "5e-99999999999999999999999", 0.0},
-                    DecimalCase{"empty", "", 0.0}, DecimalCase{"letters", "abc", 0.0},
-                    DecimalCase{"lone_sign", "-", 0.0}, DecimalCase{"lone_stop", ".", 0.0},
-                    DecimalCase{"infinity_word", "Infinity", 0.0},
-                    DecimalCase{"signed_infinity_word", "+Infinity", 0.0},
-                    DecimalCase{"nan_word", "NaN", 0.0}, DecimalCase{"hexadecimal", "0x10", 0.0},
-                    DecimalCase{"dollar_hex", "$7D0", 0.0}),
+    testing::Values(
+        DecimalCase{"plain", "2.5", 2.5}, DecimalCase{"integer", "3", 3.0},
+        DecimalCase{"leading_blanks", " \t 1.25", 1.25}, DecimalCase{"plus_sign", "+4.5", 4.5},
+        DecimalCase{"minus_sign", "-4.5", -4.5}, DecimalCase{"no_integer_part", ".5", 0.5},
+        DecimalCase{"trailing_stop", "7.", 7.0},
+        DecimalCase{"comma_is_not_a_separator", "3,5", 3.0},
+        DecimalCase{"trailing_comment", "2.5 ; comment", 2.5},
+        DecimalCase{"exponent_e", "1e3", 1000.0}, DecimalCase{"exponent_upper_e", "1E-2", 0.01},
+        DecimalCase{"exponent_d", "1d2", 100.0}, DecimalCase{"exponent_upper_d", "2.5D+1", 25.0},
+        DecimalCase{"exponent_without_digits_is_ignored", "4e", 4.0},
+        DecimalCase{"exponent_sign_without_digits_is_ignored", "4e+x", 4.0},
+        DecimalCase{"overflow_is_infinity", "1e39", 1e39},
+        DecimalCase{"beyond_double_is_infinity", "1e400", kInf},
+        DecimalCase{"beyond_double_negative", "-1e400", -kInf},
+        DecimalCase{"huge_exponent_digits", "1e99999999999999999999999", kInf},
+        DecimalCase{"underflow_is_zero", "1e-400", 0.0},
+        DecimalCase{"huge_negative_exponent", "5e-99999999999999999999999", 0.0},
+        DecimalCase{"empty", "", 0.0}, DecimalCase{"letters", "abc", 0.0},
+        DecimalCase{"lone_sign", "-", 0.0}, DecimalCase{"lone_stop", ".", 0.0},
+        DecimalCase{"infinity_word", "Infinity", 0.0},
+        DecimalCase{"signed_infinity_word", "+Infinity", 0.0}, DecimalCase{"nan_word", "NaN", 0.0},
+        DecimalCase{"hexadecimal", "0x10", 0.0}, DecimalCase{"dollar_hex", "$7D0", 0.0}),
     [](const testing::TestParamInfo<DecimalCase>& info) { return std::string(info.param.name); });
 
 TEST(DecimalReadingLimits, ThousandsOfDigitsConvertCorrectly) {
@@ -122,24 +119,22 @@ TEST_P(FloatFormatting, WritesSixDecimalsWithAFullStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FloatFormatting,
-    testing::Values(FormatCase{"three", 3.0f, "3.000000"}, FormatCase{"single_2_3", 2.3f, "2.300000"},
-                    FormatCase{"below_one", 0.8f, "0.800000"},
-                    FormatCase{"rounds_to_six_decimals", 0.1234567f, "0.123457"},
-                    FormatCase{"tiny_rounds_to_zero", 0.0000004f, "0.000000"},
-                    FormatCase{"negative", -1.5f, "-1.500000"},
-                    FormatCase{"negative_zero", -0.0f, "-0.000000"},
-                    FormatCase{"largest_float", std::numeric_limits<float>::max(),
-                               "340282346638528859811704183484516925440.000000"},
-                    FormatCase{"infinity_reads_back", std::numeric_limits<float>::infinity(),
-                               "1e999"},
-                    FormatCase{"negative_infinity", -std::numeric_limits<float>::infinity(),
-                               "-1e999"}),
+    testing::Values(
+        FormatCase{"three", 3.0f, "3.000000"}, FormatCase{"single_2_3", 2.3f, "2.300000"},
+        FormatCase{"below_one", 0.8f, "0.800000"},
+        FormatCase{"rounds_to_six_decimals", 0.1234567f, "0.123457"},
+        FormatCase{"tiny_rounds_to_zero", 0.0000004f, "0.000000"},
+        FormatCase{"negative", -1.5f, "-1.500000"}, FormatCase{"negative_zero", -0.0f, "-0.000000"},
+        FormatCase{"largest_float", std::numeric_limits<float>::max(),
+                   "340282346638528859811704183484516925440.000000"},
+        FormatCase{"infinity_reads_back", std::numeric_limits<float>::infinity(), "1e999"},
+        FormatCase{"negative_infinity", -std::numeric_limits<float>::infinity(), "-1e999"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(FloatFormatting, EveryWrittenTextReadsBackToTheSameFloat) {
-    for (const float value : {3.0f, 2.3f, 0.8f, -7.25f, 1e20f, std::numeric_limits<float>::max(),
-                              std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity()}) {
+    for (const float value :
+         {3.0f, 2.3f, 0.8f, -7.25f, 1e20f, std::numeric_limits<float>::max(),
+          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
         EXPECT_EQ(readDecimalFloat(formatFloatValue(value)), value) << value;
     }
 }
@@ -154,7 +149,7 @@ TEST(IntegerFormatting, WritesPlainDecimal) {
 // A Qt program switches the C library to the user's locale; on a German desktop "%f" and strtod
 // would use a decimal comma. The conversions must not notice.
 class GermanLocale : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous_ = std::setlocale(LC_ALL, nullptr);
         ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
@@ -163,7 +158,7 @@ protected:
     }
     void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 
-private:
+  private:
     std::string previous_;
 };
 

@@ -56,7 +56,7 @@ bool sameSettings(const DriveSettings& a, const DriveSettings& b) {
 
 // A fresh directory per test, with the settings file's path inside it.
 class SettingsDirectory : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zendrov-settings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -107,16 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"lf_only", "G2 = 1\nG1 = 2.5\n", 2.5f},
         ReadCase{"cr_only", "G2 = 1\rG1 = 2.5\r", 2.5f},
         ReadCase{"runs_of_breaks_and_blank_lines", "\r\n\r\n\n\r  \t \r\nG1 = 2.5", 2.5f},
-        ReadCase{"no_final_break", "G1 = 2.5", 2.5f},
-        ReadCase{"comma_decimal", "G1 = 3,5", 3.0f},
+        ReadCase{"no_final_break", "G1 = 2.5", 2.5f}, ReadCase{"comma_decimal", "G1 = 3,5", 3.0f},
         ReadCase{"trailing_comment", "G1 = 2.5 ; comment", 2.5f},
         ReadCase{"exponent_d", "G1 = 1d2", 100.0f},
-        ReadCase{"beyond_float_is_infinite", "G1 = 1e39",
-                 std::numeric_limits<float>::infinity()},
+        ReadCase{"beyond_float_is_infinite", "G1 = 1e39", std::numeric_limits<float>::infinity()},
         ReadCase{"written_infinity_reads_back", "G1 = -1e999",
                  -std::numeric_limits<float>::infinity()},
-        ReadCase{"nul_byte_in_value", std::string("G1 = 2\0" "5", 8), 2.0f},
-        ReadCase{"nul_byte_in_key", std::string("G\0" "1 = 9\nG1 = 2.5", 16), 2.5f},
+        ReadCase{"nul_byte_in_value",
+                 std::string("G1 = 2\0"
+                             "5",
+                             8),
+                 2.0f},
+        ReadCase{"nul_byte_in_key",
+                 std::string("G\0"
+                             "1 = 9\nG1 = 2.5",
+                             16),
+                 2.5f},
         ReadCase{"mark_only_at_start", "G2 = 1\r\n\xEF\xBB\xBFG1 = 2.5\r\n", 3.0f},
         ReadCase{"short_file", "G", 3.0f}, ReadCase{"empty_file", "", 3.0f}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
@@ -150,8 +156,8 @@ TEST(ReadingRules, ArbitraryBytesLoadQuietly) {
     const std::string longKey(10 * 1024 * 1024, 'x');
     EXPECT_TRUE(sameSettings(parseDriveSettings(longKey), defaultDriveSettings()));
 
-    const std::string manyDigits = "Reifen = " + std::string(5000, '9') + "\nAchs = 0." +
-                                   std::string(5000, '0') + "1\n";
+    const std::string manyDigits =
+        "Reifen = " + std::string(5000, '9') + "\nAchs = 0." + std::string(5000, '0') + "1\n";
     const DriveSettings s = parseDriveSettings(manyDigits);
     EXPECT_EQ(s.tyreCircumferenceMm, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(s.axleRatio, 0.0f);
@@ -305,13 +311,13 @@ TEST_P(PermissionDenied, SaveFailsAndTheFileKeepsItsContent) {
     EXPECT_EQ(readBytes(path_), old);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PermissionDenied,
-    testing::Values(PermissionCase{"read_only_file", 0444, 0777},
-                    PermissionCase{"directory_allows_no_new_file", 0666, 0555}),
-    [](const testing::TestParamInfo<PermissionCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Files, PermissionDenied,
+                         testing::Values(PermissionCase{"read_only_file", 0444, 0777},
+                                         PermissionCase{"directory_allows_no_new_file", 0666,
+                                                        0555}),
+                         [](const testing::TestParamInfo<PermissionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace zendrov

@@ -10,7 +10,9 @@
 namespace zendrov {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -69,8 +71,7 @@ double readDecimal(std::string_view text) {
     // Exponent: a letter, an optional sign and at least one digit; otherwise it is not part of the
     // number.
     int64_t exponent = 0;
-    if (i < text.size() &&
-        (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
         std::size_t j = i + 1;
         bool exponentNegative = false;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
@@ -116,7 +117,9 @@ double readDecimal(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
-float readDecimalFloat(std::string_view text) { return toSingle(readDecimal(text)); }
+float readDecimalFloat(std::string_view text) {
+    return toSingle(readDecimal(text));
+}
 
 int32_t readFileInteger(std::string_view text) {
     std::size_t i = 0;

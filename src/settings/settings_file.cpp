@@ -9,7 +9,9 @@
 namespace zendrov {
 namespace {
 
-QString toQtPath(const std::string& path) { return QString::fromStdString(path); }
+QString toQtPath(const std::string& path) {
+    return QString::fromStdString(path);
+}
 
 }  // namespace
 

@@ -23,7 +23,7 @@ DriveSettings loadDriveSettings(const std::string& path = kSettingsFileName);
 
 /// An open, not yet committed replacement of the settings file.
 class SettingsFileWriter {
-public:
+  public:
     explicit SettingsFileWriter(std::unique_ptr<QSaveFile> file);
     SettingsFileWriter(SettingsFileWriter&&) noexcept;
     SettingsFileWriter& operator=(SettingsFileWriter&&) noexcept;
@@ -31,7 +31,7 @@ public:
 
     QSaveFile& file() { return *file_; }
 
-private:
+  private:
     std::unique_ptr<QSaveFile> file_;
 };
 

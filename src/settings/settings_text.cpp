@@ -7,8 +7,7 @@
 namespace zendrov {
 namespace {
 
-constexpr std::array<std::string_view, kGearCount> kGearKeys = {"G1", "G2", "G3",
-                                                                "G4", "G5", "G6"};
+constexpr std::array<std::string_view, kGearCount> kGearKeys = {"G1", "G2", "G3", "G4", "G5", "G6"};
 constexpr std::string_view kAxleKey = "Achs";
 constexpr std::string_view kTyreKey = "Reifen";
 constexpr std::string_view kRpmLimitKey = "Drehzahlbeg.";
@@ -17,10 +16,16 @@ constexpr std::string_view kVolumeKey = "Lautstaerke";
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {

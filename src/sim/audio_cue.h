@@ -13,7 +13,7 @@ enum class AudioCue {
 /// Receives the drivetrain's sound events synchronously, so the simulation never depends on the
 /// audio.
 class AudioCueSink {
-public:
+  public:
     virtual ~AudioCueSink() = default;
     virtual void onAudioCue(AudioCue cue) = 0;
 };

@@ -14,7 +14,9 @@ bool pollKeyboard(KeyboardInput& keyboard) {
     return true;
 }
 
-bool keyHeld(const KeyboardInput& keyboard, uint8_t code) { return keyboard.held.test(code); }
+bool keyHeld(const KeyboardInput& keyboard, uint8_t code) {
+    return keyboard.held.test(code);
+}
 
 bool keyReleased(KeyboardInput& keyboard, uint8_t code) {
     if (keyboard.held.test(code)) {

@@ -25,7 +25,7 @@ using KeySnapshot = std::bitset<256>;
 /// Source of key snapshots. read() fills `held` and returns true, or returns false when the
 /// keyboard cannot be read this frame (for example while another window is active).
 class KeyboardDevice {
-public:
+  public:
     virtual ~KeyboardDevice() = default;
     virtual bool read(KeySnapshot& held) = 0;
 };

@@ -12,8 +12,8 @@ int32_t SystemRandomSource::randomInt(int32_t n) {
         const auto tickMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count();
-        engine_.seed(static_cast<std::mt19937::result_type>(
-            threadId ^ static_cast<std::size_t>(tickMs)));
+        engine_.seed(
+            static_cast<std::mt19937::result_type>(threadId ^ static_cast<std::size_t>(tickMs)));
         seeded_ = true;
     }
     if (n <= 0) {
