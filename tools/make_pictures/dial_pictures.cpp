@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dial_angle.h"
 #include "sim/number_conversion.h"
 
 namespace zendrov::pictures {
@@ -45,11 +46,6 @@ struct DialLayout {
     std::vector<Tick> ticks;
 };
 
-QPointF pointAt(QPointF centre, double angleDegrees, double radius) {
-    const double a = angleDegrees * std::numbers::pi / 180.0;
-    return {centre.x() - radius * std::cos(a), centre.y() - radius * std::sin(a)};
-}
-
 QPolygonF radialBar(QPointF centre, double angleDegrees, double inner, double outer, double width) {
     const double a = angleDegrees * std::numbers::pi / 180.0;
     const QPointF along(-std::cos(a), -std::sin(a));
@@ -65,10 +61,10 @@ QPolygonF ringSector(QPointF centre, double inner, double outer, double fromAngl
     const int steps = std::max(1, roundToInt32(std::ceil((toAngle - fromAngle) / kStepDegrees)));
     QPolygonF polygon;
     for (int i = 0; i <= steps; ++i) {
-        polygon << pointAt(centre, fromAngle + (toAngle - fromAngle) * i / steps, outer);
+        polygon << pointOnDial(centre, fromAngle + (toAngle - fromAngle) * i / steps, outer);
     }
     for (int i = steps; i >= 0; --i) {
-        polygon << pointAt(centre, fromAngle + (toAngle - fromAngle) * i / steps, inner);
+        polygon << pointOnDial(centre, fromAngle + (toAngle - fromAngle) * i / steps, inner);
     }
     return polygon;
 }
@@ -89,7 +85,7 @@ void drawLabel(QPainter& painter, const OutlineFont& font, const DialLayout& dia
     const double reach = bounds.width() / 2.0 * std::abs(std::cos(a)) +
                          bounds.height() / 2.0 * std::abs(std::sin(a));
     const double radius = std::clamp(kLabelOuterRadius - reach, kLabelMinRadius, kLabelMaxRadius);
-    const QPointF middle = pointAt(dial.centre, tick.angle, radius);
+    const QPointF middle = pointOnDial(dial.centre, tick.angle, radius);
 
     // Whole-pixel placement keeps the flat tops and feet of the digits crisp.
     const QPointF topLeft(std::round(middle.x() - bounds.width() / 2.0),
@@ -186,7 +182,7 @@ void drawRedZone(QPainter& painter, QPointF centre) {
 void drawRestDot(QImage& image, QPointF centre) {
     constexpr double kAngle = 310.0;
     constexpr double kRadius = 73.0;
-    const QPointF at = pointAt(centre, kAngle, kRadius);
+    const QPointF at = pointOnDial(centre, kAngle, kRadius);
     const int left = roundToInt32(at.x() - 1.5);
     const int top = roundToInt32(at.y() - 2.0);
     const QColor corner(150, 150, 150);

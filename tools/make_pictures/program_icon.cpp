@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sim/number_conversion.h"
+#include "dial_angle.h"
 
 namespace zendrov::pictures {
 namespace {
@@ -25,13 +25,20 @@ const QColor kNeedle(237, 28, 36);
 const QPointF kCentre(16.0, 16.0);
 constexpr double kDialRadius = 15.0;
 
-// Degrees clockwise from pointing left, as on the dashboard's dials.
-QPointF pointAt(double angleDegrees, double radius) {
-    const double a = angleDegrees * std::numbers::pi / 180.0;
-    return {kCentre.x() - radius * std::cos(a), kCentre.y() - radius * std::sin(a)};
-}
+// Keeps one drawing step's pen and brush from leaking into the next.
+class SavedPainterState {
+  public:
+    explicit SavedPainterState(QPainter& painter) : painter_(painter) { painter_.save(); }
+    ~SavedPainterState() { painter_.restore(); }
+    SavedPainterState(const SavedPainterState&) = delete;
+    SavedPainterState& operator=(const SavedPainterState&) = delete;
+
+  private:
+    QPainter& painter_;
+};
 
 void drawDialFace(QPainter& painter) {
+    const SavedPainterState saved(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kBezel);
     painter.drawEllipse(kCentre, kDialRadius, kDialRadius);
@@ -45,19 +52,22 @@ void drawScale(QPainter& painter) {
     constexpr int kMarks = 8;
     constexpr double kRedFrom = kFirst + 5.5 * kStep;
 
-    QPen red(kRedZone, 2.6, Qt::SolidLine, Qt::FlatCap);
-    painter.setPen(red);
+    const SavedPainterState saved(painter);
+    painter.setPen(QPen(kRedZone, 2.6, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
     const QRectF arc(kCentre.x() - 11.0, kCentre.y() - 11.0, 22.0, 22.0);
-    // QPainter's arcs run anticlockwise from 3 o'clock, in 1/16 degree.
-    const auto qtAngle = [](double angle) { return 180.0 - angle; };
+    // QPainterPath's arcs run anticlockwise from 3 o'clock; dial angles clockwise from 9 o'clock.
+    const double qtStart = 180.0 - kRedFrom;
     const double span = (kFirst + (kMarks - 1) * kStep) - kRedFrom;
-    painter.drawArc(arc, roundToInt32(qtAngle(kRedFrom) * 16), roundToInt32(-span * 16));
+    QPainterPath redZone;
+    redZone.arcMoveTo(arc, qtStart);
+    redZone.arcTo(arc, qtStart, -span);
+    painter.drawPath(redZone);
 
     for (int i = 0; i < kMarks; ++i) {
         const double angle = kFirst + i * kStep;
         painter.setPen(QPen(kMark, i % 7 == 0 ? 1.6 : 1.3, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(pointAt(angle, 8.8), pointAt(angle, 13.2));
+        painter.drawLine(pointOnDial(kCentre, angle, 8.8), pointOnDial(kCentre, angle, 13.2));
     }
 }
 
@@ -73,6 +83,7 @@ void drawNeedle(QPainter& painter) {
     needle.closeSubpath();
     painter.fillPath(needle, kNeedle);
 
+    const SavedPainterState saved(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMark);
     painter.drawEllipse(kCentre, 2.6, 2.6);
