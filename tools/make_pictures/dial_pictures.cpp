@@ -1,0 +1,223 @@
+#include "dial_pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "dial_angle.h"
+#include "sim/number_conversion.h"
+
+namespace zendrov::pictures {
+namespace {
+
+const QColor kInk(255, 255, 255);
+const QColor kDialBlack(0, 0, 0);
+const QColor kRedZone(230, 0, 3);
+
+constexpr double kHubRadius = 14.0;
+constexpr double kTickInnerRadius = 92.0;
+constexpr double kThinTickInnerRadius = 97.0;
+constexpr double kThickTickWidth = 4.0;
+constexpr double kThinTickWidth = 1.5;
+
+// Numbers are 14 pixels high and sit with their nearest edge this far from the centre, so wide
+// numbers move inwards and every number keeps the same clearance from the marks.
+constexpr double kLabelHeight = 14.0;
+constexpr double kLabelOuterRadius = 88.0;
+constexpr double kLabelMinRadius = 76.0;
+constexpr double kLabelMaxRadius = 86.0;
+
+struct Tick {
+    double angle;   ///< degrees
+    QString label;  ///< empty for a thin, unlabelled mark
+};
+
+struct DialLayout {
+    QSize size;
+    QPointF centre;
+    QRectF v12Box;  ///< the ink of "V12" fills exactly this box
+    double thickOuterRadius;
+    double thinOuterRadius;
+    std::vector<Tick> ticks;
+};
+
+QPolygonF radialBar(QPointF centre, double angleDegrees, double inner, double outer, double width) {
+    const double a = angleDegrees * std::numbers::pi / 180.0;
+    const QPointF along(-std::cos(a), -std::sin(a));
+    const QPointF across(-along.y() * width / 2.0, along.x() * width / 2.0);
+    const QPointF from = centre + along * inner;
+    const QPointF to = centre + along * outer;
+    return QPolygonF({from + across, to + across, to - across, from - across});
+}
+
+// The ring between two radii from one angle to another, as a polygon fine enough to look round.
+QPolygonF ringSector(QPointF centre, double inner, double outer, double fromAngle, double toAngle) {
+    constexpr double kStepDegrees = 0.25;
+    const int steps = std::max(1, roundToInt32(std::ceil((toAngle - fromAngle) / kStepDegrees)));
+    QPolygonF polygon;
+    for (int i = 0; i <= steps; ++i) {
+        polygon << pointOnDial(centre, fromAngle + (toAngle - fromAngle) * i / steps, outer);
+    }
+    for (int i = steps; i >= 0; --i) {
+        polygon << pointOnDial(centre, fromAngle + (toAngle - fromAngle) * i / steps, inner);
+    }
+    return polygon;
+}
+
+// The height of the digits, so that every number is scaled alike whatever its digits.
+double digitHeight(const OutlineFont& font) {
+    return font.outline(QStringLiteral("1")).boundingRect().height();
+}
+
+void drawLabel(QPainter& painter, const OutlineFont& font, const DialLayout& dial,
+               const Tick& tick) {
+    const double scale = kLabelHeight / digitHeight(font);
+    QPainterPath text = font.outline(tick.label);
+    text = QTransform::fromScale(scale, scale).map(text);
+    const QRectF bounds = text.boundingRect();
+
+    const double a = tick.angle * std::numbers::pi / 180.0;
+    const double reach = bounds.width() / 2.0 * std::abs(std::cos(a)) +
+                         bounds.height() / 2.0 * std::abs(std::sin(a));
+    const double radius = std::clamp(kLabelOuterRadius - reach, kLabelMinRadius, kLabelMaxRadius);
+    const QPointF middle = pointOnDial(dial.centre, tick.angle, radius);
+
+    // Whole-pixel placement keeps the flat tops and feet of the digits crisp.
+    const QPointF topLeft(std::round(middle.x() - bounds.width() / 2.0),
+                          std::round(middle.y() - bounds.height() / 2.0));
+    painter.fillPath(text.translated(topLeft - bounds.topLeft()), kInk);
+}
+
+void drawScale(QPainter& painter, const OutlineFont& font, const DialLayout& dial) {
+    for (const Tick& tick : dial.ticks) {
+        const bool thick = !tick.label.isEmpty();
+        QPainterPath bar;
+        bar.addPolygon(thick ? radialBar(dial.centre, tick.angle, kTickInnerRadius,
+                                         dial.thickOuterRadius, kThickTickWidth)
+                             : radialBar(dial.centre, tick.angle, kThinTickInnerRadius,
+                                         dial.thinOuterRadius, kThinTickWidth));
+        bar.closeSubpath();
+        painter.fillPath(bar, kInk);
+        if (thick) {
+            drawLabel(painter, font, dial, tick);
+        }
+    }
+}
+
+// "V12" filling its box: the narrow face is widened a little and then spaced out, since
+// stretching it all the way would make the letters look squashed.
+QPainterPath badgeOutline(const OutlineFont& font, const QRectF& box) {
+    constexpr double kMaxStretch = 1.3;
+    const QString text = QStringLiteral("V12");
+    const QRectF plain = font.outline(text).boundingRect();
+    const double wantedWidth = plain.height() * box.width() / box.height() / kMaxStretch;
+    const double tracking = std::max(0.0, (wantedWidth - plain.width()) / (text.size() - 1));
+    return fitToBox(font.outline(text, tracking), box);
+}
+
+void drawHubAndBadge(QPainter& painter, const OutlineFont& font, const DialLayout& dial) {
+    QPainterPath hub;
+    hub.addEllipse(dial.centre, kHubRadius, kHubRadius);
+    painter.fillPath(hub, kInk);
+    painter.fillPath(badgeOutline(font, dial.v12Box), kInk);
+}
+
+QImage blankDial(const DialLayout& dial) {
+    QImage image(dial.size, QImage::Format_RGB32);
+    image.fill(kDialBlack);
+    return image;
+}
+
+DialLayout speedometerLayout() {
+    DialLayout dial{QSize(228, 226), QPointF(114, 114), QRectF(91, 67, 44, 15), 114.0, 114.0, {}};
+    // The labelled marks, every 20 km/h from 20 to 300; past 360 degrees where the scale wraps.
+    const double labelled[] = {323.5, 346.0, 368.0, 390.0, 413.0, 436.0, 459.5, 483.5,
+                               507.0, 530.0, 553.0, 575.0, 598.0, 620.0, 643.0};
+    dial.ticks.push_back({312.0, QString()});  // 10 km/h, where the needle rests
+    for (size_t i = 0; i < std::size(labelled); ++i) {
+        if (i > 0) {
+            dial.ticks.push_back({(labelled[i - 1] + labelled[i]) / 2.0, QString()});
+        }
+        dial.ticks.push_back({labelled[i], QString::number(20 * (i + 1))});
+    }
+    return dial;
+}
+
+DialLayout tachometerLayout() {
+    DialLayout dial{QSize(235, 228), QPointF(117, 115), QRectF(93, 68, 43, 14), 117.0, 115.0, {}};
+    const double thousands[] = {329.5, 356.5, 391.5, 427.5, 463.5, 499.5, 535.0, 570.0};
+    const double halves[] = {338.5, 374.0, 409.5, 444.5, 481.0, 517.5, 552.5};
+    for (size_t i = 0; i < std::size(thousands); ++i) {
+        dial.ticks.push_back({thousands[i], QString::number(i)});
+        if (i < std::size(halves)) {
+            dial.ticks.push_back({halves[i], QString()});
+        }
+    }
+    return dial;
+}
+
+// The red zone from midway between 5500 and 6000 rpm to just before the 7000 mark, cut by thin
+// black gaps beside the white marks that stand on it.
+void drawRedZone(QPainter& painter, QPointF centre) {
+    constexpr double kInner = 96.0;
+    constexpr double kOuter = 117.0;
+    struct Span {
+        double from, to;
+    };
+    constexpr Span kSpans[] = {{166.5, 168.0}, {169.0, 172.9}, {177.1, 191.1}, {193.9, 207.0}};
+    for (const Span& span : kSpans) {
+        QPainterPath sector;
+        sector.addPolygon(ringSector(centre, kInner, kOuter, span.from, span.to));
+        sector.closeSubpath();
+        painter.fillPath(sector, kRedZone);
+    }
+}
+
+// A 3 x 4 pixel dot with softened corners beside the "20", where the needle rests.
+void drawRestDot(QImage& image, QPointF centre) {
+    constexpr double kAngle = 310.0;
+    constexpr double kRadius = 73.0;
+    const QPointF at = pointOnDial(centre, kAngle, kRadius);
+    const int left = roundToInt32(at.x() - 1.5);
+    const int top = roundToInt32(at.y() - 2.0);
+    const QColor corner(150, 150, 150);
+    for (int dy = 0; dy < 4; ++dy) {
+        for (int dx = 0; dx < 3; ++dx) {
+            const bool isCorner = (dx == 0 || dx == 2) && (dy == 0 || dy == 3);
+            image.setPixelColor(left + dx, top + dy, isCorner ? corner : kInk);
+        }
+    }
+}
+
+}  // namespace
+
+QImage drawSpeedometerDial(const OutlineFont& font) {
+    const DialLayout dial = speedometerLayout();
+    QImage image = blankDial(dial);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawScale(painter, font, dial);
+        drawHubAndBadge(painter, font, dial);
+    }
+    drawRestDot(image, dial.centre);
+    return image;
+}
+
+QImage drawTachometerDial(const OutlineFont& font) {
+    const DialLayout dial = tachometerLayout();
+    QImage image = blankDial(dial);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawRedZone(painter, dial.centre);
+    drawScale(painter, font, dial);
+    drawHubAndBadge(painter, font, dial);
+    return image;
+}
+
+}  // namespace zendrov::pictures

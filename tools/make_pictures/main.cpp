@@ -1,0 +1,107 @@
+// make_pictures OUTPUT_DIR: draws the ten dashboard pictures as 24-bit bitmap files and the program
+// icon as PNG into OUTPUT_DIR. The output is committed under assets/pictures; drawing is
+// deterministic, so a second run gives the same bytes.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+#include <cstdio>
+
+#include "bmp_writer.h"
+#include "dashboard/picture_catalog.h"
+#include "dial_pictures.h"
+#include "gear_diagram_pictures.h"
+#include "needle_picture.h"
+#include "outline_font.h"
+#include "program_icon.h"
+
+namespace {
+
+using namespace zendrov;
+using namespace zendrov::pictures;
+
+// A narrow sans-serif from the fonts-liberation package, for the dial numbers and "V12".
+constexpr char kDialFontFile[] =
+    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
+
+constexpr int kFirstGearDiagram = 3;  // picture numbers 3 to 8 are gears 1 to 6
+constexpr int kNeutralDiagram = 9;
+
+bool writeBytes(const QDir& directory, const char* fileName, const QByteArray& bytes) {
+    QFile file(directory.filePath(QString::fromUtf8(fileName)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(file.fileName()));
+        return false;
+    }
+    return true;
+}
+
+QImage drawPicture(int number, const OutlineFont& font) {
+    switch (number) {
+        case 0:
+            return drawSpeedometerDial(font);
+        case 1:
+            return drawTachometerDial(font);
+        case 2:
+            return drawNeedlePicture();
+        case kNeutralDiagram:
+            return drawGearDiagram(0);
+        default:
+            return drawGearDiagram(number - kFirstGearDiagram + 1);
+    }
+}
+
+QByteArray encodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // The pictures are drawn off screen; no display is needed or used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR\n");
+        return 2;
+    }
+    const QDir outputDir(QString::fromLocal8Bit(argv[1]));
+    if (!outputDir.exists() && !QDir().mkpath(outputDir.path())) {
+        std::fprintf(stderr, "make_pictures: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    const OutlineFont font{QString::fromUtf8(kDialFontFile)};
+    if (!font.isValid()) {
+        std::fprintf(stderr, "make_pictures: cannot load %s (package fonts-liberation)\n",
+                     kDialFontFile);
+        return 1;
+    }
+
+    for (int number = 0; number < kDashboardPictureCount; ++number) {
+        const PictureInfo& info = *dashboardPicture(number);
+        const QImage picture = drawPicture(number, font);
+        if (picture.width() != info.width || picture.height() != info.height) {
+            std::fprintf(stderr, "make_pictures: %s drawn at the wrong size\n", info.name);
+            return 1;
+        }
+        if (!writeBytes(outputDir, info.fileName, encodeBmp(picture))) {
+            return 1;
+        }
+    }
+    const QByteArray icon = encodePng(drawProgramIcon());
+    if (icon.isEmpty() || !writeBytes(outputDir, programIcon().fileName, icon)) {
+        return 1;
+    }
+    return 0;
+}
