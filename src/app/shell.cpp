@@ -126,7 +126,7 @@ bool startUp(Shell& shell) {
     if (!requireFacility(shell, QCoreApplication::instance() != nullptr, kKeyboardFailure)) {
         return false;
     }
-    shell.mixer = shell.platform.createMixer();
+    shell.mixer = createOpenAlMixer();
     shell.audio = std::make_unique<EngineAudio>(*shell.mixer, shell.settings);
     if (!requireFacility(shell, shell.audio->initAudio(), kSoundFailure)) {
         return false;

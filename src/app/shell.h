@@ -32,7 +32,6 @@ class WindowKeyboard;
 
 /// What the shell takes from the outside world; tests replace parts of it.
 struct ShellPlatform {
-    std::function<std::unique_ptr<SoundMixer>()> createMixer = createOpenAlMixer;
     std::function<void(const QString& message)> showFailure;  // the "Fehler" box when empty
     std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>();
     std::string settingsPath = kSettingsFileName;
