@@ -59,9 +59,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (!placedByUser_ && frameGeometry().size() != centredFrameSize_) {
+    if (!recentredForFrame_ && frameGeometry().size() != centredFrameSize_) {
         centreOnPrimaryScreen();
-        placedByUser_ = true;
+        recentredForFrame_ = true;
     }
 }
 

@@ -35,10 +35,11 @@ class MainWindow final : public QMainWindow {
 
     UiEventQueue& events_;
     SurfaceWidget* surface_ = nullptr;
-    /// The frame size the window was last centred for; a window manager tells the frame only once
-    /// the window is up, so the first report of a different frame centres it again.
+    /// The frame size the window was centred for. A window manager tells the frame only once the
+    /// window is up, so the first move that shows a different frame centres the window again;
+    /// later moves are the user's.
     QSize centredFrameSize_;
-    bool placedByUser_ = false;
+    bool recentredForFrame_ = false;
 };
 
 }  // namespace zendrov

@@ -127,10 +127,12 @@ sleep 0.5
 shoot settings-open
 xdotool windowactivate --sync "$settings" key alt+F4
 for _ in $(seq 50); do
-    xwininfo -id "$settings" | grep -q IsViewable || break
+    xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 || break
     sleep 0.1
 done
-! xwininfo -id "$settings" | grep -q IsViewable || x_session_fail "settings window still shown"
+if xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1; then
+    x_session_fail "the settings window is still shown"
+fi
 kill -0 "$program_pid" 2>/dev/null || x_session_fail "closing the settings window ended the program"
 shoot settings-closed
 xdotool windowactivate --sync "$main" key alt+F4
@@ -142,7 +144,7 @@ start_program ALSOFT_DRIVERS=nosuchbackend
 box=$(x_session_wait_for_window Fehler 20) || x_session_fail "no window titled Fehler"
 sleep 0.5
 shoot no-sound
-if xdotool search --onlyvisible --name '^Zendrov$' >/dev/null; then
+if xdotool search --onlyvisible --name '^Zendrov$' >/dev/null 2>&1; then
     x_session_fail "the main window opened before the failure box"
 fi
 xdotool windowactivate --sync "$box" key Return
