@@ -1,12 +1,31 @@
 #include <QApplication>
-#include <QWidget>
+
+#include <cstdio>
+
+#include "app/display_probe.h"
+#include "app/shell.h"
 
 int main(int argc, char* argv[]) {
+    using namespace zendrov;
+    if (!displayAvailable(processEnvironment)) {
+        std::fputs(
+            "zendrov: no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none)\n",
+            stderr);
+        return 0;
+    }
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Zendrov"));
-    window.setFixedSize(566, 240);
-    window.show();
-    app.exec();
+    // Windows are hidden and shown, never closed; the loop alone decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Shell shell;
+    if (startUp(shell)) {
+        while (runFrame(shell)) {
+        }
+        shutDown(shell);
+    }
+    // For measuring the frame rate (scripts/measure-frame-rate); nothing is printed otherwise.
+    if (!processEnvironment("ZENDROV_REPORT_FRAME_RATE").empty()) {
+        std::fprintf(stderr, "%s\n", frameRateReport(shell.frames).c_str());
+    }
     return 0;
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+// The application shell: start-up with its facility checks, one frame of the main loop, event
+// dispatch, presentation and shutdown. It owns the one VehicleState and the one DriveSettings of
+// the run and every object the frame stages work with.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/frame_pacer.h"
+#include "app/frame_statistics.h"
+#include "app/ui_event.h"
+#include "audio/engine_audio.h"
+#include "audio/sound_mixer.h"
+#include "dashboard/dashboard.h"
+#include "dashboard/drawing_surface.h"
+#include "settings/settings_file.h"
+#include "sim/drive_settings.h"
+#include "sim/keyboard_input.h"
+#include "sim/random_source.h"
+#include "sim/vehicle_state.h"
+
+namespace zendrov {
+
+class MainWindow;
+class SettingsWindow;
+class WindowKeyboard;
+
+/// What the shell takes from the outside world; tests replace parts of it.
+struct ShellPlatform {
+    std::function<void(const QString& message)> showFailure;  // the "Fehler" box when empty
+    std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>();
+    std::string settingsPath = kSettingsFileName;
+};
+
+/// Everything of one run. Needs a QApplication for as long as it lives.
+struct Shell {
+    explicit Shell(ShellPlatform platform = {});
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    ShellPlatform platform;
+    VehicleState state;
+    DriveSettings settings;
+    UiEventQueue events;
+
+    DrawingSurface surface;
+    std::unique_ptr<Dashboard> dashboard;
+    std::unique_ptr<WindowKeyboard> keyboardDevice;
+    KeyboardInput keyboard;
+    std::unique_ptr<SoundMixer> mixer;
+    std::unique_ptr<EngineAudio> audio;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SettingsWindow> settingsWindow;
+
+    std::optional<FramePacer> pacer;
+    FrameStatistics frames;
+};
+
+/// Runs the start-up sequence. False when a facility failed: its box has been shown and
+/// everything released, and the program should end.
+bool startUp(Shell& shell);
+
+/// Returns true at once when `ok`; otherwise shows the failure box with `message`, shuts down
+/// and returns false.
+bool requireFacility(Shell& shell, bool ok, const char* message);
+
+/// One turn of the main loop, the frame stages in their fixed order; false when the loop ends.
+bool runFrame(Shell& shell);
+
+/// Frame stage 1: takes at most one UiEvent and acts on it; false when it ends the program.
+bool dispatchEvent(Shell& shell);
+
+/// Frame stage 10: shows the back buffer at the next refresh of the display.
+void presentFrame(Shell& shell);
+
+/// Releases everything in a fixed order; does nothing for what was never set up, and nothing
+/// when called again.
+void shutDown(Shell& shell);
+
+/// Lets the window system deliver what it has, without waiting, and hands out the oldest pending
+/// UiEvent (kind none when there is none).
+UiEvent pollEvent(Shell& shell);
+
+}  // namespace zendrov

@@ -1,0 +1,78 @@
+#include "app/window_keyboard.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "app/key_mapping.h"
+
+namespace zendrov {
+namespace {
+
+// X11 and Wayland key codes are Linux input codes offset by this.
+constexpr uint32_t kEvdevOffset = 8;
+
+bool platformGivesEvdevCodes() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
+
+WindowKeyboard::WindowKeyboard() : readsNativeScanCodes_(platformGivesEvdevCodes()) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WindowKeyboard::~WindowKeyboard() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
+}
+
+void WindowKeyboard::setForegroundWindow(QWidget* window) {
+    foregroundWindow_ = window;
+    held_.reset();
+}
+
+bool WindowKeyboard::read(KeySnapshot& held) {
+    if (foregroundWindow_ == nullptr || !foregroundWindow_->isActiveWindow()) {
+        return false;
+    }
+    held = held_;
+    return true;
+}
+
+bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            noteKey(*static_cast<QKeyEvent*>(event), true);
+            break;
+        case QEvent::KeyRelease:
+            noteKey(*static_cast<QKeyEvent*>(event), false);
+            break;
+        case QEvent::WindowDeactivate:
+            if (watched == foregroundWindow_) {
+                held_.reset();
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void WindowKeyboard::noteKey(const QKeyEvent& event, bool down) {
+    if (event.isAutoRepeat() && !down) {
+        return;
+    }
+    const uint32_t native = event.nativeScanCode();
+    const std::optional<uint8_t> code =
+        readsNativeScanCodes_ && native > kEvdevOffset
+            ? pcKeyFromEvdev(native - kEvdevOffset)
+            : pcKeyFromQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+    if (code.has_value()) {
+        held_.set(*code, down);
+    }
+}
+
+}  // namespace zendrov

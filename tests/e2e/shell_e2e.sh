@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program under a private Xvfb (1024 x 768, 60 Hz) with openbox:
+#  1. the main window: title, size, frame, centring; keys change what is shown (once the dashboard
+#     draws anything); "Datei" > "Beenden" ends the program with exit code 0;
+#  2. the settings window opens from the menu and its close request only hides it; Alt+F4 on the
+#     main window (WM_DELETE_WINDOW) ends the program with exit code 0;
+#  3. without a usable sound backend the "Fehler" box is all that appears; OK ends with code 0;
+#  4. without any display the program says so on stderr and ends with code 0.
+# No run may leave a settings file behind. Exit code 77 when the X tools are missing.
+#
+#   tests/e2e/shell_e2e.sh path/to/zendrov     (E2E_SCREENSHOTS=dir keeps the screenshots)
+set -euo pipefail
+
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb openbox xdotool xwininfo xprop import convert compare; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+# shellcheck source=x_session.sh
+source "$here/x_session.sh"
+
+workdir=$(mktemp -d)
+shots=$workdir/shots
+mkdir -p "$shots"
+cleanup() {
+    x_session_stop
+    if [ -n "${E2E_SCREENSHOTS:-}" ]; then
+        mkdir -p "$E2E_SCREENSHOTS" && cp "$shots"/*.png "$E2E_SCREENSHOTS"/ 2>/dev/null || true
+    fi
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+readonly screen_width=1024 screen_height=768
+readonly surface_width=566 surface_height=220
+readonly settings_file="Zendrov Settings.ini"
+
+# Starts the program in the working directory; sets program_pid.
+start_program() {
+    (cd "$workdir" && exec env "$@" timeout 120 "$program" 2>>"$workdir/stderr.txt") &
+    program_pid=$!
+    X_SESSION_PIDS+=("$program_pid")
+}
+
+expect_exit_code_zero() {
+    x_session_wait_for_exit "$program_pid" "${1:-10}"
+    [ "$X_SESSION_EXIT_CODE" -eq 0 ] || x_session_fail "exit code $X_SESSION_EXIT_CODE"
+    [ ! -e "$workdir/$settings_file" ] || x_session_fail "a settings file was written"
+}
+
+shoot() { import -window root "$shots/$1.png"; }
+
+# Crops the drawing surface of window $1 out of screenshot $2 into $3.
+crop_surface() {
+    local x y w h
+    read -r x y w h < <(x_session_geometry "$1")
+    convert "$shots/$2.png" -crop "${surface_width}x${surface_height}+${x}+$((y + h - surface_height))" \
+        +repage "$shots/$3.png"
+}
+
+x_session_start_xvfb
+x_session_start_window_manager
+
+# --- 1. Main window, keys, "Beenden" ----------------------------------------------------------
+echo "run 1: main window, keys, Datei > Beenden"
+start_program ALSOFT_DRIVERS=null
+main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no window titled Zendrov"
+sleep 0.5
+
+read -r x y w h < <(x_session_geometry "$main")
+echo "  client area ${w}x${h} at ${x},${y}"
+[ "$w" -eq "$surface_width" ] || x_session_fail "client width $w, not $surface_width"
+menu_height=$((h - surface_height))
+((menu_height >= 10 && menu_height <= 60)) ||
+    x_session_fail "client height $h leaves $menu_height pixels for the menu bar"
+
+hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+grep -q "minimum size: $w by $h" <<<"$hints" && grep -q "maximum size: $w by $h" <<<"$hints" ||
+    x_session_fail "the window can be resized: $hints"
+# What the program asks of the window manager: close and move, no minimise or maximise
+# (_MOTIF_WM_HINTS functions and decorations; openbox keeps its minimise button regardless).
+read -r functions decorations < <(xprop -id "$main" _MOTIF_WM_HINTS | tr -d ',' |
+    awk '{ print $4, $5 }')
+(((functions & 0x20) && !(functions & 0x18) && !(decorations & 0x60))) ||
+    x_session_fail "window hints ask for more than close: functions $functions decorations $decorations"
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || x_session_fail "no close action: $actions"
+if grep -qE 'MAXIMIZE|RESIZE' <<<"$actions"; then
+    x_session_fail "the window manager lets the window be resized: $actions"
+fi
+
+read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | tr -d ',' |
+    awk '{ print $3, $4, $5, $6 }')
+outer_width=$((w + left + right))
+outer_height=$((h + top + bottom))
+expected_left=$(((screen_width - outer_width) / 2))
+expected_top=$(((screen_height - outer_height) / 2))
+[ $((x - left)) -eq "$expected_left" ] && [ $((y - top)) -eq "$expected_top" ] ||
+    x_session_fail "frame at $((x - left)),$((y - top)), centred would be $expected_left,$expected_top"
+
+shoot idle
+crop_surface "$main" idle idle-surface
+xdotool keydown w
+sleep 1
+shoot throttle
+xdotool keyup w
+crop_surface "$main" throttle throttle-surface
+if [ "$(convert "$shots/idle-surface.png" -format %k info:)" -gt 1 ]; then
+    changed=$(compare -metric AE "$shots/idle-surface.png" "$shots/throttle-surface.png" null: 2>&1 || true)
+    [ "${changed%% *}" != 0 ] || x_session_fail "holding W changed nothing on the dashboard"
+else
+    echo "  the dashboard draws nothing yet: key check skipped"
+fi
+
+x_session_choose_menu_item "$main" 1
+expect_exit_code_zero
+
+# --- 2. Settings window, close requests ---------------------------------------------------------
+echo "run 2: settings window closes by hiding, Alt+F4 ends the program"
+start_program ALSOFT_DRIVERS=null
+main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no window titled Zendrov"
+sleep 0.5
+x_session_choose_menu_item "$main" 0
+settings=$(x_session_wait_for_window Einstellungen 10) || x_session_fail "no settings window"
+sleep 0.5
+shoot settings-open
+xdotool windowactivate --sync "$settings" key alt+F4
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+if xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1; then
+    x_session_fail "the settings window is still shown"
+fi
+kill -0 "$program_pid" 2>/dev/null || x_session_fail "closing the settings window ended the program"
+shoot settings-closed
+xdotool windowactivate --sync "$main" key alt+F4
+expect_exit_code_zero
+
+# --- 3. No sound -----------------------------------------------------------------------------
+echo "run 3: no usable sound backend"
+start_program ALSOFT_DRIVERS=nosuchbackend
+box=$(x_session_wait_for_window Fehler 20) || x_session_fail "no window titled Fehler"
+sleep 0.5
+shoot no-sound
+if xdotool search --onlyvisible --name '^Zendrov$' >/dev/null 2>&1; then
+    x_session_fail "the main window opened before the failure box"
+fi
+xdotool windowactivate --sync "$box" key Return
+expect_exit_code_zero
+
+# --- 4. No display ---------------------------------------------------------------------------
+echo "run 4: no display"
+for display in "" ":64999"; do
+    (cd "$workdir" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" \
+        timeout 20 "$program" 2>"$workdir/no-display.txt") &
+    program_pid=$!
+    expect_exit_code_zero
+    grep -q 'no display' "$workdir/no-display.txt" || x_session_fail "no line on stderr"
+done
+
+echo "PASS: the shell end to end"

@@ -1,0 +1,120 @@
+# Helpers for driving Zendrov under a private Xvfb: sourced by the end-to-end test and by
+# scripts/measure-frame-rate. Every wait has a limit; every process started here is ended by
+# x_session_stop, which the caller runs from an EXIT trap.
+
+X_SESSION_PIDS=()
+
+x_session_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY.
+x_session_start_xvfb() {
+    local fifo_dir number
+    fifo_dir=$(mktemp -d)
+    mkfifo "$fifo_dir/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$fifo_dir/display" 2>/dev/null &
+    X_SESSION_PIDS+=($!)
+    if ! read -r -t 10 number <"$fifo_dir/display"; then
+        rm -rf "$fifo_dir"
+        x_session_fail "Xvfb did not start within 10 s"
+    fi
+    rm -rf "$fifo_dir"
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# Starts a window manager, so that Alt+F4 sends WM_DELETE_WINDOW and windows get frames.
+x_session_start_window_manager() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    X_SESSION_PIDS+=($!)
+    local i
+    for i in $(seq 50); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    x_session_fail "openbox did not come up within 5 s"
+}
+
+x_session_stop() {
+    local i
+    for ((i = ${#X_SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${X_SESSION_PIDS[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#X_SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        wait "${X_SESSION_PIDS[i]}" 2>/dev/null || true
+    done
+    X_SESSION_PIDS=()
+}
+
+# Prints the id of the visible window whose title is exactly $1, waiting up to $2 seconds.
+x_session_wait_for_window() {
+    local title=$1 seconds=${2:-15} id i
+    for ((i = 0; i < seconds * 10; i++)); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Client geometry of window $1 as "x y width height" in root coordinates.
+x_session_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# Geometry "x y width height" of the visible override-redirect window (a popup menu), if any.
+x_session_popup_geometry() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            x_session_geometry "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Opens "Datei" on window $1 and clicks its item $2 (0 "Einstellungen", 1 "Beenden").
+x_session_choose_menu_item() {
+    local window=$1 item=$2 x y w h i popup=""
+    read -r x y w h < <(x_session_geometry "$window")
+    # "Datei" is the first entry of the menu bar, at its left end.
+    xdotool mousemove "$((x + 20))" "$((y + 8))" click 1
+    for i in $(seq 50); do
+        popup=$(x_session_popup_geometry) && break
+        sleep 0.1
+    done
+    [ -n "$popup" ] || x_session_fail "the Datei menu did not open"
+    read -r x y w h <<<"$popup"
+    # Two items of equal height: the first in the upper half, the second in the lower half.
+    xdotool mousemove "$((x + w / 2))" "$((y + h * (1 + 2 * item) / 4))" click 1
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell) to end and sets
+# X_SESSION_EXIT_CODE to its exit code; fails when it is still running then.
+x_session_wait_for_exit() {
+    local pid=$1 seconds=${2:-10} i
+    for ((i = 0; i < seconds * 10; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            X_SESSION_EXIT_CODE=0
+            wait "$pid" || X_SESSION_EXIT_CODE=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    x_session_fail "process $pid did not end within $seconds s"
+}

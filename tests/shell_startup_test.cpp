@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+
+#include "app/main_window.h"
+#include "app/surface_widget.h"
+#include "settings/settings_window.h"
+#include "shell_fixture.h"
+
+namespace zendrov {
+namespace {
+
+bool sameSettings(const DriveSettings& a, const DriveSettings& b) {
+    return a.gearRatio == b.gearRatio && a.axleRatio == b.axleRatio &&
+           a.tyreCircumferenceMm == b.tyreCircumferenceMm && a.rpmLimit == b.rpmLimit &&
+           a.nitroStrength == b.nitroStrength && a.volumePercent == b.volumePercent;
+}
+
+struct StartRpmCase {
+    const char* name;
+    int32_t randomDraw;
+    int32_t rpm;
+    friend void PrintTo(const StartRpmCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StartUpState : public ShellFixture, public testing::WithParamInterface<StartRpmCase> {};
+
+TEST_P(StartUpState, EngineRunsInNeutralWithFullNitro) {
+    Shell& shell = startedShell(GetParam().randomDraw);
+    EXPECT_EQ(shell.state.rpm, GetParam().rpm);
+    EXPECT_EQ(random_->bounds, std::vector<int32_t>{50});
+    EXPECT_EQ(shell.state.nitroReserve, 300);
+    EXPECT_EQ(shell.state.gear, 0);
+    EXPECT_EQ(shell.state.engineOff, 0);
+    EXPECT_EQ(shell.state.speedKmh, 0.0f);
+    EXPECT_EQ(shell.state.activeRatio, 0.0f);
+    EXPECT_TRUE(failures_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, StartUpState,
+                         testing::Values(StartRpmCase{"LowestDrawGives970", 0, 970},
+                                         StartRpmCase{"HighestDrawGives1020", 50, 1020}),
+                         [](const testing::TestParamInfo<StartRpmCase>& info) {
+                             return info.param.name;
+                         });
+
+using StartUp = ShellFixture;
+
+TEST_F(StartUp, WithoutSettingsFileUsesDefaultsAndNeverCreatesIt) {
+    Shell& shell = startedShell();
+    EXPECT_TRUE(sameSettings(shell.settings, defaultDriveSettings()));
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(runFrame(shell));
+    }
+    shutDown(shell);
+    EXPECT_FALSE(std::filesystem::exists(settingsPath_));
+}
+
+TEST_F(StartUp, ReadsTheSettingsFileAndLeavesItAsItWas) {
+    const std::string text = "Reifen = 1234\r\nNos = 7\r\n";
+    std::ofstream(settingsPath_, std::ios::binary) << text;
+    const auto writtenAt = std::filesystem::last_write_time(settingsPath_);
+
+    Shell& shell = startedShell();
+    EXPECT_EQ(shell.settings.tyreCircumferenceMm, 1234);
+    EXPECT_EQ(shell.settings.nitroStrength, 7);
+    EXPECT_EQ(shell.settings.rpmLimit, defaultDriveSettings().rpmLimit);
+    shutDown(shell);
+
+    EXPECT_EQ(std::filesystem::last_write_time(settingsPath_), writtenAt);
+    std::ifstream in(settingsPath_, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+TEST_F(StartUp, MainWindowIsFixedAndCentredWithMenuAndWholeSurface) {
+    Shell& shell = startedShell();
+    MainWindow& window = *shell.mainWindow;
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zendrov"));
+
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "resizable";
+
+    // The menu bar on top, then all 566 x 220 pixels of the surface, and nothing else.
+    const int menuHeight = window.menuBar()->height();
+    EXPECT_GT(menuHeight, 0);
+    EXPECT_EQ(window.surface()->geometry(), QRect(0, menuHeight, 566, 220));
+    EXPECT_EQ(window.size(), QSize(566, menuHeight + 220));
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_EQ(frame.left(), screen.left() + (screen.width() - frame.width()) / 2);
+    EXPECT_EQ(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
+}
+
+TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainText) {
+    Shell& shell = startedShell();
+    const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
+    const QList<QAction*> items = menus[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Einstellungen"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Beenden"));
+    for (const QAction* item : items) {
+        EXPECT_TRUE(item->shortcut().isEmpty());
+        EXPECT_TRUE(item->icon().isNull());
+        EXPECT_FALSE(item->isCheckable());
+    }
+}
+
+TEST_F(StartUp, SettingsWindowIsMadeHiddenAndTheSurfaceShowsBlack) {
+    Shell& shell = startedShell();
+    ASSERT_NE(shell.settingsWindow, nullptr);
+    EXPECT_FALSE(shell.settingsWindow->isVisible());
+    const QImage& shown = shell.mainWindow->surface()->lastFrame();
+    EXPECT_EQ(shown.size(), QSize(566, 220));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(565, 219), qRgb(0, 0, 0));
+}
+
+TEST_F(StartUp, AFailedFacilityShowsItsMessageAndReleasesEverything) {
+    Shell& shell = makeShell();
+    shell.mainWindow = std::make_unique<MainWindow>(shell.events);
+    shell.dashboard = std::make_unique<Dashboard>();
+
+    EXPECT_FALSE(requireFacility(shell, false, "Konnte Keyboard nicht initialisieren"));
+    EXPECT_EQ(failures_, std::vector<std::string>{"Konnte Keyboard nicht initialisieren"});
+    EXPECT_EQ(shell.mainWindow, nullptr);
+    EXPECT_EQ(shell.dashboard, nullptr);
+    EXPECT_TRUE(requireFacility(shell, true, "never shown"));
+    EXPECT_EQ(failures_.size(), 1u);
+}
+
+// The sound check against OpenAL Soft itself, in a process of its own, since OpenAL reads its
+// backend list once per process.
+TEST(StartUpWithoutSound, ReportsTheSoundFacilityBeforeAnyWindowAndStopsThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            shellTestApplication();
+            setenv("ALSOFT_DRIVERS", "nosuchbackend", 1);
+            ShellPlatform platform;
+            platform.settingsPath = "/nonexistent-zendrov-dir/settings.ini";
+            platform.showFailure = [](const QString& message) {
+                const bool windowOpen = !QApplication::topLevelWidgets().isEmpty();
+                std::fprintf(stderr, "failure box: %s; window open: %d\n",
+                             message.toUtf8().constData(), windowOpen);
+            };
+            Shell shell(std::move(platform));
+            const bool started = startUp(shell);
+            std::exit(started || shell.mainWindow != nullptr ? 1 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "failure box: Konnte Sound nicht initialisieren; window open: 0");
+}
+
+}  // namespace
+}  // namespace zendrov
