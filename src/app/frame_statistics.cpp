@@ -15,6 +15,7 @@ double secondsBetween(FrameStatistics::Clock::time_point from,
 void FrameStatistics::notePresent(Clock::time_point now) {
     if (presents == 0) {
         firstPresent = now;
+        firstPresentWallClock = std::chrono::system_clock::now();
     }
     lastPresent = now;
     ++presents;
@@ -34,6 +35,15 @@ std::string frameRateReport(const FrameStatistics& statistics) {
                   static_cast<long long>(statistics.presents),
                   secondsBetween(statistics.firstPresent, statistics.lastPresent),
                   statistics.perSecond());
+    return line;
+}
+
+std::string firstPresentReport(const FrameStatistics& statistics) {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        statistics.firstPresentWallClock.time_since_epoch());
+    char line[96];
+    std::snprintf(line, sizeof line, "zendrov: first present at %lld ns",
+                  static_cast<long long>(sinceEpoch.count()));
     return line;
 }
 

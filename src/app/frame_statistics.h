@@ -14,6 +14,9 @@ struct FrameStatistics {
     int64_t presents = 0;
     Clock::time_point firstPresent;
     Clock::time_point lastPresent;
+    /// The first present on the wall clock, so that a script can set it against the moment it
+    /// started the program.
+    std::chrono::system_clock::time_point firstPresentWallClock;
 
     void notePresent(Clock::time_point now);
     /// Presents per second between the first and the last present; 0 with fewer than two.
@@ -22,5 +25,8 @@ struct FrameStatistics {
 
 /// One line such as "zendrov: 601 frames in 10.000 s, 60.00 per second".
 std::string frameRateReport(const FrameStatistics& statistics);
+
+/// One line such as "zendrov: first present at 1781234567123456789 ns" (since the Unix epoch).
+std::string firstPresentReport(const FrameStatistics& statistics);
 
 }  // namespace zendrov

@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
     }
     // For measuring the frame rate (scripts/measure-frame-rate); nothing is printed otherwise.
     if (!processEnvironment("ZENDROV_REPORT_FRAME_RATE").empty()) {
-        std::fprintf(stderr, "%s\n", frameRateReport(shell.frames).c_str());
+        std::fprintf(stderr, "%s\n%s\n", frameRateReport(shell.frames).c_str(),
+                     firstPresentReport(shell.frames).c_str());
     }
     return 0;
 }
