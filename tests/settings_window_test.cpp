@@ -272,9 +272,9 @@ TEST_F(SettingsWindowTest, MovingTheSliderSavesTheNewVolume) {
     open();
     slider()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(slider(), Qt::Key_Right);
-    QTest::keyClick(slider(), Qt::Key_Right);
+    QTest::keyClick(slider(), Qt::Key_PageUp);
     ASSERT_TRUE(clickSave());
-    EXPECT_EQ(live_.volumePercent, 70);
+    EXPECT_EQ(live_.volumePercent, 80);
 }
 
 struct EditCase {

@@ -25,6 +25,7 @@ namespace {
 constexpr int kClientWidth = 200;
 constexpr int kClientHeight = 305;
 constexpr char kIconResource[] = ":/pictures/zendrov_icon.png";
+constexpr int kSliderPageStep = 2;
 
 enum class ControlKind { GroupBox, Label, EditField, Slider, Separator, PushButton };
 
@@ -144,6 +145,8 @@ QWidget* createControl(const ControlLayout& layout, QWidget* parent) {
             slider->setValue(kSliderMinimum);
             slider->setTickPosition(QSlider::TicksBelow);
             slider->setTickInterval(1);
+            // A click beside the handle or Page Up/Down moves a fifth of the range, not all of it.
+            slider->setPageStep(kSliderPageStep);
             slider->setFocusPolicy(Qt::StrongFocus);
             return slider;
         }
