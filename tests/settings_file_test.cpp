@@ -2,75 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "settings/settings_text.h"
+#include "settings_test_support.h"
 
 namespace zendrov {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kDefaultFile[] =
-    "G1 = 3.000000\r\n"
-    "G2 = 2.300000\r\n"
-    "G3 = 1.700000\r\n"
-    "G4 = 1.300000\r\n"
-    "G5 = 1.000000\r\n"
-    "G6 = 0.800000\r\n"
-    "Achs = 3.500000\r\n"
-    "Reifen = 2000\r\n"
-    "Drehzahlbeg. = 7500\r\n"
-    "Nos = 10\r\n"
-    "Lautstaerke = 50\r\n";
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-bool sameSettings(const DriveSettings& a, const DriveSettings& b) {
-    return a.gearRatio == b.gearRatio && a.axleRatio == b.axleRatio &&
-           a.tyreCircumferenceMm == b.tyreCircumferenceMm && a.rpmLimit == b.rpmLimit &&
-           a.nitroStrength == b.nitroStrength && a.volumePercent == b.volumePercent;
-}
-
-// A fresh directory per test, with the settings file's path inside it.
-class SettingsDirectory : public testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zendrov-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ / kSettingsFileName;
-    }
-    void TearDown() override {
-        chmod(dir_.c_str(), 0700);
-        fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
-    fs::path path_;
-};
 
 // --- Reading rules ---------------------------------------------------------------------------
 
@@ -167,7 +109,7 @@ TEST(ReadingRules, ArbitraryBytesLoadQuietly) {
 
 TEST(WrittenForm, DefaultsGiveThe171ByteFile) {
     const std::string text = formatDriveSettings(defaultDriveSettings());
-    EXPECT_EQ(text, kDefaultFile);
+    EXPECT_EQ(text, kDefaultSettingsFile);
     EXPECT_EQ(text.size(), 171u);
 }
 
@@ -231,7 +173,7 @@ TEST_F(SettingsDirectory, DefaultSaveWritesExactly171Bytes) {
     auto writer = createSettingsFile(path_.string());
     ASSERT_TRUE(writer.has_value());
     EXPECT_TRUE(writeDriveSettings(std::move(*writer), defaultDriveSettings()));
-    EXPECT_EQ(readBytes(path_), kDefaultFile);
+    EXPECT_EQ(readBytes(path_), kDefaultSettingsFile);
 }
 
 TEST_F(SettingsDirectory, AbandonedWriterLeavesTheOldFile) {
@@ -248,40 +190,15 @@ TEST_F(SettingsDirectory, FailedWriteKeepsTheOldFile) {
     auto writer = createSettingsFile(path_.string());
     ASSERT_TRUE(writer.has_value());
 
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 64;  // fewer bytes than the written form needs
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-
-    const bool committed = writeDriveSettings(std::move(*writer), defaultDriveSettings());
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool committed = true;
+    {
+        const FileSizeLimit limit(64);  // fewer bytes than the written form needs
+        committed = writeDriveSettings(std::move(*writer), defaultDriveSettings());
+    }
 
     EXPECT_FALSE(committed);
     EXPECT_EQ(readBytes(path_), old);
     EXPECT_EQ(fs::directory_iterator(dir_)->path(), path_) << "no temporary file is left behind";
-}
-
-// Root ignores permission bits, so the permission cases run in a child that has given up root,
-// as the user the program normally runs as.
-int runAsUnprivilegedUser(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
-            if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-                setresuid(kNobody, kNobody, kNobody) != 0) {
-                _exit(90);
-            }
-        }
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
 struct PermissionCase {

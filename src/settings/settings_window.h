@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -17,18 +18,21 @@ namespace zendrov {
 
 inline constexpr int kSaveButton = 24;
 inline constexpr int kCancelButton = 25;
+inline constexpr int kSettingsControlCount = 26;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     /// Called with a control's number for every click, text change, focus change or slider move.
     using ControlActivity = std::function<void(int control)>;
     /// Called when the user asks to close the window; the window itself stays open.
     using CloseRequest = std::function<void()>;
 
+    /// Builds the window hidden, centred on the primary screen, with its controls in number order.
     SettingsWindow(ControlActivity onControlActivity, CloseRequest onCloseRequest,
                    std::string settingsPath = kSettingsFileName);
+    ~SettingsWindow() override;
 
     /// Shows and activates the window, then fills it from the settings file.
     void showSettingsDialog();
@@ -38,10 +42,28 @@ public:
     /// not be replaced, in which case neither changes.
     bool saveSettingsDialog(DriveSettings& live);
 
-private:
+    /// Control number 0 to 25, for tests that click and type as a user would.
+    QWidget* control(int number) const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void createControls();
+    void centreOnPrimaryScreen();
+    void fillFromSettingsFile();
+    DriveSettings settingsFromFields() const;
+    std::string fieldText(int number) const;
+    void setFieldText(int number, const std::string& text);
+    void reportActivity(int number);
+
     ControlActivity onControlActivity_;
     CloseRequest onCloseRequest_;
     std::string settingsPath_;
+    std::array<QWidget*, kSettingsControlCount> controls_{};
+    /// Off while the fill sets texts and while the window is torn down: those are not the user's.
+    bool reportingActivity_ = true;
 };
 
 }  // namespace zendrov
