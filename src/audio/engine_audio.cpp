@@ -1,14 +1,60 @@
 #include "audio/engine_audio.h"
 
+#include "audio/built_in_sounds.h"
+#include "sim/number_conversion.h"
+#include "sim/simulation_constants.h"
+
 namespace zendrov {
 
 EngineAudio::EngineAudio(SoundMixer& mixer, const DriveSettings& liveSettings)
     : mixer_(mixer), liveSettings_(liveSettings) {}
 
-bool EngineAudio::initAudio() { return mixer_.open(); }
-void EngineAudio::loadSounds() {}
-void EngineAudio::startEngineSound() {}
-void EngineAudio::updateEngineSound(const VehicleState&, const DriveSettings&) {}
-void EngineAudio::onAudioCue(AudioCue) {}
+bool EngineAudio::initAudio() {
+    return mixer_.open();
+}
+
+void EngineAudio::loadSounds() {
+    for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
+        mixer_.loadSound(sound, builtInSoundImage(sound));
+    }
+}
+
+void EngineAudio::startEngineSound() {
+    // No volume: full level until the first frame sets it.
+    mixer_.playSound(kEngineLoopSound, Playback::Main, Repeat::Loop, std::nullopt);
+    mixer_.setPlaybackRate(kEngineLoopSound, SimulationConstants::startupEngineFrequencyHz);
+}
+
+void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettings& settings) {
+    // Rate and volume go out every frame, stopped or not; neither starts a stopped sound. A
+    // stopped engine asks for 0 Hz, which restores the native rate.
+    const int32_t rateHz =
+        wrapToInt32(int64_t{state.rpm} * SimulationConstants::enginePitchHzPerRpm);
+    mixer_.setPlaybackRate(kEngineLoopSound, rateHz);
+    mixer_.setVolume(kEngineLoopSound, settings.volumePercent);
+    if (state.rpm < SimulationConstants::engineSilentBelowRpm) {
+        mixer_.stopAndRewind(kEngineLoopSound);
+    }
+}
+
+void EngineAudio::onAudioCue(AudioCue cue) {
+    const int32_t volume = liveSettings_.volumePercent;
+    switch (cue) {
+        case AudioCue::ShiftUpCue:
+            mixer_.playSound(kShiftUpSound, Playback::Extra, Repeat::Once, volume);
+            break;
+        case AudioCue::ShiftDownCue:
+            mixer_.playSound(kShiftDownSound, Playback::Extra, Repeat::Once, volume);
+            break;
+        case AudioCue::EngineStartCue:
+            mixer_.playSound(kEngineLoopSound, Playback::Main, Repeat::Loop, volume);
+            break;
+        case AudioCue::NitroCue:
+            // Started without a volume, then given one: the same level, set in two steps.
+            mixer_.playSound(kNitroSound, Playback::Main, Repeat::Once, std::nullopt);
+            mixer_.setVolume(kNitroSound, volume);
+            break;
+    }
+}
 
 }  // namespace zendrov

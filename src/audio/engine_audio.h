@@ -11,7 +11,7 @@
 namespace zendrov {
 
 class EngineAudio final : public AudioCueSink {
-public:
+  public:
     /// `liveSettings` is read whenever a cue plays (its volume); it must outlive this object.
     EngineAudio(SoundMixer& mixer, const DriveSettings& liveSettings);
 
@@ -26,7 +26,7 @@ public:
 
     void onAudioCue(AudioCue cue) override;
 
-private:
+  private:
     SoundMixer& mixer_;
     const DriveSettings& liveSettings_;
 };

@@ -1,39 +1,349 @@
+#include "audio/openal_mixer.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
-#include "audio/sound_mixer.h"
+#include <bit>
+#include <climits>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "audio/volume_law.h"
+#include "audio/wav_image.h"
+#include "sim/number_conversion.h"
 
 namespace zendrov {
 namespace {
 
-class OpenAlMixer final : public SoundMixer {
-public:
-    ~OpenAlMixer() override {
-        if (context_ != nullptr) {
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context_);
-        }
-        if (device_ != nullptr) {
-            alcCloseDevice(device_);
-        }
-    }
+// OpenAL takes 16-bit samples in the machine's byte order; the images hold little-endian ones.
+static_assert(std::endian::native == std::endian::little, "16-bit samples would need swapping");
 
-    bool open() override {
-        device_ = alcOpenDevice(nullptr);
-        if (device_ == nullptr) {
-            return false;
-        }
-        context_ = alcCreateContext(device_, nullptr);
-        return context_ != nullptr && alcMakeContextCurrent(context_) == ALC_TRUE;
-    }
+// Rates the output honours: from this floor up to kMaxRateOverOutputRate times the output rate.
+// Recent OpenAL Soft releases clamp a source's resampling step at 10 source frames per output
+// frame (1.19 at 255), so a higher rate would play at a wrong pitch instead of the one asked for.
+constexpr int32_t kMinPlaybackRateHz = 100;
+constexpr int64_t kMaxRateOverOutputRate = 10;
 
-private:
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
+struct LoadedSound {
+    ALuint buffer = 0;
+    ALuint mainSource = 0;
+    int nativeRateHz = 0;
+    std::vector<ALuint> extraSources;
 };
+
+// OpenAL keeps the first error until it is asked; every operation here asks at its end, so a
+// failed call never shows up as the failure of a later one.
+bool alCallsSucceeded() {
+    return alGetError() == AL_NO_ERROR;
+}
+
+void clearAlError() {
+    alGetError();
+}
+
+std::optional<ALenum> alFormatOf(const WavFormat& format) {
+    if (format.channels == 1) {
+        return format.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+    }
+    if (format.channels == 2) {
+        return format.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+    }
+    return std::nullopt;
+}
+
+bool hasFinished(ALuint source) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_STOPPED;
+}
 
 }  // namespace
 
-std::unique_ptr<SoundMixer> createOpenAlMixer() { return std::make_unique<OpenAlMixer>(); }
+struct OpenAlMixer::State {
+    Output output = Output::DefaultDevice;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    int outputRateHz = 0;
+    /// The finest resampler the library offers, when it lets sources choose. Main playbacks get
+    /// it, since only they are pitched (the engine loop up to seven times its recorded rate, where
+    /// a plain interpolator would fold its upper partials back down); extra playbacks play at the
+    /// native rate and keep the library's cheaper default.
+    std::optional<ALint> fineResampler;
+    std::map<int, LoadedSound> sounds;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+
+    bool openDevice();
+    bool makeCurrent() const;
+    std::optional<ALuint> newSource(ALuint buffer, Playback playback) const;
+    LoadedSound* find(int sound);
+    void release(LoadedSound& sound) const;
+    void releaseFinishedExtras(LoadedSound& sound) const;
+    void closeDevice();
+};
+
+bool OpenAlMixer::State::openDevice() {
+    if (output == Output::DefaultDevice) {
+        device = alcOpenDevice(nullptr);
+        if (device != nullptr) {
+            context = alcCreateContext(device, nullptr);
+        }
+        return context != nullptr;
+    }
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+        return false;
+    }
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (openLoopback == nullptr || formatSupported == nullptr || renderSamples == nullptr) {
+        return false;
+    }
+    device = openLoopback(nullptr);
+    if (device == nullptr ||
+        formatSupported(device, kOfflineRateHz, ALC_MONO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
+        return false;
+    }
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 kOfflineRateHz,
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_MONO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 0};
+    context = alcCreateContext(device, attributes);
+    return context != nullptr;
+}
+
+// A process has one current OpenAL context; a second mixer (as in tests) must not steal this
+// one's operations.
+bool OpenAlMixer::State::makeCurrent() const {
+    if (context == nullptr) {
+        return false;
+    }
+    return alcGetCurrentContext() == context || alcMakeContextCurrent(context) == ALC_TRUE;
+}
+
+std::optional<ALuint> OpenAlMixer::State::newSource(ALuint buffer, Playback playback) const {
+    ALuint source = 0;
+    clearAlError();
+    alGenSources(1, &source);
+    if (!alCallsSucceeded()) {
+        return std::nullopt;  // the output's source limit is reached
+    }
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    if (fineResampler && playback == Playback::Main) {
+        alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, *fineResampler);
+    }
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    if (!alCallsSucceeded()) {
+        alDeleteSources(1, &source);
+        return std::nullopt;
+    }
+    return source;
+}
+
+LoadedSound* OpenAlMixer::State::find(int sound) {
+    if (!makeCurrent()) {
+        return nullptr;
+    }
+    const auto it = sounds.find(sound);
+    return it == sounds.end() ? nullptr : &it->second;
+}
+
+void OpenAlMixer::State::release(LoadedSound& sound) const {
+    for (const ALuint source : sound.extraSources) {
+        alSourceStop(source);
+        alDeleteSources(1, &source);
+    }
+    sound.extraSources.clear();
+    if (sound.mainSource != 0) {
+        alSourceStop(sound.mainSource);
+        alDeleteSources(1, &sound.mainSource);
+    }
+    if (sound.buffer != 0) {
+        alDeleteBuffers(1, &sound.buffer);
+    }
+    clearAlError();
+}
+
+void OpenAlMixer::State::releaseFinishedExtras(LoadedSound& sound) const {
+    std::erase_if(sound.extraSources, [](ALuint source) {
+        if (!hasFinished(source)) {
+            return false;
+        }
+        alDeleteSources(1, &source);
+        return true;
+    });
+}
+
+void OpenAlMixer::State::closeDevice() {
+    if (context != nullptr && makeCurrent()) {
+        for (auto& [number, sound] : sounds) {
+            release(sound);
+        }
+    }
+    sounds.clear();
+    if (context != nullptr) {
+        if (alcGetCurrentContext() == context) {
+            alcMakeContextCurrent(nullptr);
+        }
+        alcDestroyContext(context);
+        context = nullptr;
+    }
+    if (device != nullptr) {
+        alcCloseDevice(device);
+        device = nullptr;
+    }
+}
+
+OpenAlMixer::OpenAlMixer(Output output) : state_(std::make_unique<State>()) {
+    state_->output = output;
+}
+
+OpenAlMixer::~OpenAlMixer() {
+    state_->closeDevice();
+}
+
+bool OpenAlMixer::open() {
+    State& s = *state_;
+    if (s.context != nullptr) {
+        return true;
+    }
+    if (!s.openDevice() || !s.makeCurrent()) {
+        s.closeDevice();
+        return false;
+    }
+    ALCint rate = 0;
+    alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
+    s.outputRateHz = rate;
+    alDistanceModel(AL_NONE);
+    if (alIsExtensionPresent("AL_SOFT_source_resampler") == AL_TRUE) {
+        // The library lists its resamplers from the cheapest to the finest.
+        const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+        if (count > 0) {
+            s.fineResampler = count - 1;
+        }
+    }
+    clearAlError();
+    return true;
+}
+
+bool OpenAlMixer::loadSound(int sound, std::span<const uint8_t> wavImage) {
+    State& s = *state_;
+    if (!s.makeCurrent()) {
+        return false;
+    }
+    if (LoadedSound* old = s.find(sound)) {
+        s.release(*old);
+        s.sounds.erase(sound);
+    }
+    const std::optional<WavSound> wav = parseWavImage(wavImage);
+    if (!wav || wav->samples.size() > INT_MAX) {
+        return false;
+    }
+    const std::optional<ALenum> format = alFormatOf(wav->format);
+    if (!format) {
+        return false;
+    }
+    LoadedSound loaded;
+    loaded.nativeRateHz = wav->format.sampleRate;
+    clearAlError();
+    alGenBuffers(1, &loaded.buffer);
+    if (!alCallsSucceeded()) {
+        return false;
+    }
+    alBufferData(loaded.buffer, *format, wav->samples.data(),
+                 static_cast<ALsizei>(wav->samples.size()), loaded.nativeRateHz);
+    const std::optional<ALuint> mainSource =
+        alCallsSucceeded() ? s.newSource(loaded.buffer, Playback::Main) : std::nullopt;
+    if (!mainSource) {
+        s.release(loaded);
+        return false;
+    }
+    loaded.mainSource = *mainSource;
+    s.sounds.emplace(sound, std::move(loaded));
+    return true;
+}
+
+void OpenAlMixer::playSound(int sound, Playback playback, Repeat repeat,
+                            std::optional<int32_t> volumePercent) {
+    State& s = *state_;
+    LoadedSound* loaded = s.find(sound);
+    if (loaded == nullptr) {
+        return;
+    }
+    const ALint looping = repeat == Repeat::Loop ? AL_TRUE : AL_FALSE;
+    if (playback == Playback::Main) {
+        alSourceRewind(loaded->mainSource);
+        if (volumePercent) {
+            alSourcef(loaded->mainSource, AL_GAIN,
+                      attenuationGain(volumeAttenuation(*volumePercent)));
+        }
+        alSourcei(loaded->mainSource, AL_LOOPING, looping);
+        alSourcePlay(loaded->mainSource);
+        clearAlError();
+        return;
+    }
+    s.releaseFinishedExtras(*loaded);
+    const std::optional<ALuint> extra = s.newSource(loaded->buffer, Playback::Extra);
+    if (!extra) {
+        return;
+    }
+    alSourcef(*extra, AL_GAIN, attenuationGain(volumeAttenuation(volumePercent.value_or(100))));
+    alSourcei(*extra, AL_LOOPING, looping);
+    alSourcePlay(*extra);
+    loaded->extraSources.push_back(*extra);
+    clearAlError();
+}
+
+void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
+    State& s = *state_;
+    LoadedSound* loaded = s.find(sound);
+    if (loaded == nullptr) {
+        return;
+    }
+    if (rateHz == 0) {
+        alSourcef(loaded->mainSource, AL_PITCH, 1.0f);
+    } else if (rateHz >= kMinPlaybackRateHz && rateHz <= kMaxRateOverOutputRate * s.outputRateHz) {
+        alSourcef(loaded->mainSource, AL_PITCH,
+                  toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
+    }
+    clearAlError();
+}
+
+void OpenAlMixer::setVolume(int sound, int32_t volumePercent) {
+    State& s = *state_;
+    if (LoadedSound* loaded = s.find(sound)) {
+        alSourcef(loaded->mainSource, AL_GAIN, attenuationGain(volumeAttenuation(volumePercent)));
+        clearAlError();
+    }
+}
+
+void OpenAlMixer::stopAndRewind(int sound) {
+    State& s = *state_;
+    if (LoadedSound* loaded = s.find(sound)) {
+        alSourceRewind(loaded->mainSource);
+        clearAlError();
+    }
+}
+
+bool OpenAlMixer::renderOffline(std::span<float> frames) {
+    State& s = *state_;
+    if (s.output != Output::Offline || s.context == nullptr || frames.size() > INT_MAX) {
+        return false;
+    }
+    s.renderSamples(s.device, frames.data(), static_cast<ALCsizei>(frames.size()));
+    return true;
+}
+
+std::unique_ptr<SoundMixer> createOpenAlMixer() {
+    return std::make_unique<OpenAlMixer>();
+}
 
 }  // namespace zendrov

@@ -3,6 +3,9 @@
 // The mixer that EngineAudio plays through: numbered sounds with one main playback each, extra
 // playbacks that share the sample data, per-sound playback rate and volume. The OpenAL mixer is
 // the real one; tests use a recording one.
+//
+// A sound that was never loaded, or whose image was malformed, is absent: every operation on it
+// does nothing.
 
 #include <cstdint>
 #include <memory>
@@ -11,11 +14,42 @@
 
 namespace zendrov {
 
+/// Which playback of a sound an operation starts.
+enum class Playback {
+    Main,   ///< the sound's one main playback, which rate, volume and stop act on
+    Extra,  ///< a new, independent playback at the native rate that ends by itself
+};
+
+enum class Repeat {
+    Once,
+    Loop,
+};
+
 class SoundMixer {
-public:
+  public:
     virtual ~SoundMixer() = default;
     /// Opens the output device; false when there is none.
     virtual bool open() = 0;
+
+    /// Creates sound `sound` from an in-memory WAV image, copying its samples once. False, and
+    /// the sound absent, when the image is malformed or the output cannot take it.
+    virtual bool loadSound(int sound, std::span<const uint8_t> wavImage) = 0;
+
+    /// Plays the sound from its first sample. On the main playback it stops and rewinds first,
+    /// so a playing sound starts over; the volume in percent, if given, is set before it starts.
+    /// An extra playback plays at the native rate, at the given volume or full level.
+    virtual void playSound(int sound, Playback playback, Repeat repeat,
+                           std::optional<int32_t> volumePercent) = 0;
+
+    /// Main playback rate in samples per second. 0 restores the native rate; a rate the output
+    /// cannot honour leaves the previous one in effect.
+    virtual void setPlaybackRate(int sound, int32_t rateHz) = 0;
+
+    /// Main playback volume in percent, by the volume law (limited to 0..100, 0 is silence).
+    virtual void setVolume(int sound, int32_t volumePercent) = 0;
+
+    /// Stops the main playback and rewinds it to the first sample; extra playbacks play on.
+    virtual void stopAndRewind(int sound) = 0;
 };
 
 /// The OpenAL Soft mixer on the default output device.

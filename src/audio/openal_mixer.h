@@ -1,0 +1,50 @@
+#pragma once
+
+// The SoundMixer on OpenAL Soft. Each sound is one buffer holding its samples and one main
+// source; an extra playback is another source on the same buffer, deleted once it has finished,
+// the next time an extra playback of that sound starts. Sources are head-relative with distance
+// attenuation off, so every playback is centred and plays at exactly its volume.
+//
+// The output is the default device, or an offline loopback device that mixes only when asked
+// (tests and renders: nothing reaches a speaker and time is under the caller's control). Left out:
+// positions, streaming, effects, capture, and following a device that is unplugged.
+
+#include <memory>
+#include <span>
+
+#include "audio/sound_mixer.h"
+
+namespace zendrov {
+
+class OpenAlMixer final : public SoundMixer {
+  public:
+    enum class Output {
+        DefaultDevice,
+        Offline,
+    };
+    /// The offline output: mono, 32-bit float samples.
+    static constexpr int kOfflineRateHz = 44100;
+
+    explicit OpenAlMixer(Output output = Output::DefaultDevice);
+    ~OpenAlMixer() override;
+    OpenAlMixer(const OpenAlMixer&) = delete;
+    OpenAlMixer& operator=(const OpenAlMixer&) = delete;
+
+    bool open() override;
+    bool loadSound(int sound, std::span<const uint8_t> wavImage) override;
+    void playSound(int sound, Playback playback, Repeat repeat,
+                   std::optional<int32_t> volumePercent) override;
+    void setPlaybackRate(int sound, int32_t rateHz) override;
+    void setVolume(int sound, int32_t volumePercent) override;
+    void stopAndRewind(int sound) override;
+
+    /// Offline output only: mixes the next frames into `frames` and moves every playback on by
+    /// that much time. False, with nothing written, for any other output or before open().
+    bool renderOffline(std::span<float> frames);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zendrov

@@ -1,0 +1,238 @@
+#include "audio/openal_mixer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+#include "audio/built_in_sounds.h"
+#include "audio_measure.h"
+#include "audio_test_images.h"
+
+namespace zendrov {
+namespace {
+
+using namespace zendrov::test;
+
+// Whatever runs this program, the default device is OpenAL Soft's null output, never a speaker.
+// Set before the library's first call, which is when it reads its configuration.
+const bool kNullOutputChosen = setenv("ALSOFT_DRIVERS", "null", 1) == 0;
+
+constexpr double kOutputRate = OpenAlMixer::kOfflineRateHz;
+constexpr int kTone = 0;
+constexpr double kToneHz = 441.0;
+constexpr double kToneAmplitude = 0.5;
+constexpr uint32_t kToneRate = 22050;
+constexpr uint32_t kToneFrames = 22050;  // one second
+
+// The mixer on OpenAL Soft's offline output, with a one-second sine tone as sound 0: the rendered
+// output shows pitch and level exactly, and time passes only as fast as the test renders.
+class OfflineMixerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(mixer.open());
+        ASSERT_TRUE(
+            mixer.loadSound(kTone, toneImage(kToneHz, kToneAmplitude, kToneRate, kToneFrames)));
+    }
+
+    std::vector<float> render(double seconds) {
+        std::vector<float> out(static_cast<std::size_t>(std::lround(seconds * kOutputRate)));
+        EXPECT_TRUE(mixer.renderOffline(out));
+        return out;
+    }
+
+    // Level of the steady part: gain changes glide over a few milliseconds.
+    double settledLevel() {
+        render(0.05);
+        return rms(render(0.2));
+    }
+
+    OpenAlMixer mixer{OpenAlMixer::Output::Offline};
+};
+
+TEST_F(OfflineMixerTest, MainPlaybackPlaysAtTheNativeRateAndFullLevel) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    const std::vector<float> out = render(0.5);
+    EXPECT_NEAR(toneFrequency(out, kOutputRate), kToneHz, kToneHz * 0.002);
+    EXPECT_NEAR(rms(out), kToneAmplitude / std::sqrt(2.0), 0.01);
+}
+
+struct RateCase {
+    const char* name;
+    std::vector<int32_t> requests;
+    double expectedHz;
+    friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OfflineMixerRate : public OfflineMixerTest, public testing::WithParamInterface<RateCase> {};
+
+TEST_P(OfflineMixerRate, PitchFollowsTheRateAgainstTheNativeOne) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    for (const int32_t rate : GetParam().requests) {
+        mixer.setPlaybackRate(kTone, rate);
+    }
+    render(0.05);
+    const double measured = toneFrequency(render(0.5), kOutputRate);
+    EXPECT_NEAR(measured, GetParam().expectedHz, GetParam().expectedHz * 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenAlMixer, OfflineMixerRate,
+    testing::Values(RateCase{"DoubleRateIsAnOctaveUp", {44100}, 882.0},
+                    RateCase{"LowestEngineRequest", {2100}, 42.0},
+                    RateCase{"HighestEngineRequest", {161000}, 3220.0},
+                    RateCase{"ZeroRestoresTheNativeRate", {44100, 0}, 441.0},
+                    RateCase{"NegativeKeepsThePreviousRate", {11025, -5}, 220.5},
+                    RateCase{"BelowTheFloorKeepsThePreviousRate", {11025, 99}, 220.5},
+                    RateCase{"BeyondTheOutputKeepsThePreviousRate", {11025, 441001}, 220.5}),
+    [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+
+TEST_F(OfflineMixerTest, RateSetBeforeARestartStillApplies) {
+    mixer.setPlaybackRate(kTone, 44100);
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    render(0.05);
+    EXPECT_NEAR(toneFrequency(render(0.5), kOutputRate), 882.0, 882.0 * 0.002);
+}
+
+TEST_F(OfflineMixerTest, VolumeScalesTheAmplitudeByTheVolumeLaw) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, 100);
+    const double full = settledLevel();
+    mixer.setVolume(kTone, 50);
+    EXPECT_NEAR(decibels(settledLevel() / full), -6.03, 0.05);
+    mixer.setVolume(kTone, 150);
+    EXPECT_NEAR(decibels(settledLevel() / full), 0.0, 0.05);
+    mixer.setVolume(kTone, 0);
+    EXPECT_EQ(settledLevel(), 0.0);
+}
+
+TEST_F(OfflineMixerTest, StopRewindsAndNothingButPlayStartsAgain) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    render(0.3);
+    mixer.stopAndRewind(kTone);
+    mixer.setPlaybackRate(kTone, 22050);
+    mixer.setVolume(kTone, 100);
+    EXPECT_EQ(settledLevel(), 0.0);
+
+    // From the first sample again: a sine starts rising from zero.
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    const std::vector<float> out = render(0.01);
+    EXPECT_NEAR(out[0], 0.0f, 0.01f);
+    EXPECT_GT(out[5], 0.0f);
+}
+
+TEST_F(OfflineMixerTest, OncePlaysToTheEndAndLoopGoesOn) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(1.05);
+    EXPECT_EQ(rms(render(0.1)), 0.0);
+
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    render(2.5);
+    EXPECT_GT(rms(render(0.1)), 0.3);
+}
+
+TEST_F(OfflineMixerTest, PlayingTheMainPlaybackAgainStartsItOver) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.7);
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.5);  // 1.2 s after the first start, 0.5 s after the second
+    EXPECT_GT(rms(render(0.1)), 0.3);
+}
+
+TEST_F(OfflineMixerTest, ExtraPlaybacksOverlapAtTheNativeRateAndTheirOwnVolume) {
+    mixer.setPlaybackRate(kTone, 44100);
+    mixer.setVolume(kTone, 10);
+    mixer.playSound(kTone, Playback::Extra, Repeat::Once, std::nullopt);
+    const std::vector<float> out = render(0.3);
+    EXPECT_NEAR(toneFrequency(out, kOutputRate), kToneHz, kToneHz * 0.002);
+    EXPECT_NEAR(rms(std::span(out).subspan(2205)), kToneAmplitude / std::sqrt(2.0), 0.01);
+
+    // A second extra and the main playback start together, in phase with each other.
+    mixer.playSound(kTone, Playback::Extra, Repeat::Once, 50);
+    mixer.setPlaybackRate(kTone, 0);
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, 50);
+    const std::vector<float> both = render(0.3);
+    mixer.stopAndRewind(kTone);  // the extras play on
+    const std::vector<float> extrasOnly = render(0.3);
+    EXPECT_GT(rms(both), rms(extrasOnly) * 1.2);
+    EXPECT_GT(rms(extrasOnly), 0.3);
+}
+
+TEST_F(OfflineMixerTest, AbsentSoundsIgnoreEveryOperation) {
+    EXPECT_FALSE(mixer.loadSound(1, riff(pcmFormat(1, 22050, 16))));  // no data chunk
+    for (const int sound : {1, 7, -1}) {
+        mixer.playSound(sound, Playback::Main, Repeat::Loop, 100);
+        mixer.playSound(sound, Playback::Extra, Repeat::Once, 100);
+        mixer.setPlaybackRate(sound, 44100);
+        mixer.setVolume(sound, 100);
+        mixer.stopAndRewind(sound);
+    }
+    EXPECT_EQ(rms(render(0.2)), 0.0);
+}
+
+TEST_F(OfflineMixerTest, ReloadingWithABrokenImageLeavesTheSoundAbsent) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    EXPECT_FALSE(mixer.loadSound(kTone, {}));
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    EXPECT_EQ(rms(render(0.2)), 0.0);
+}
+
+TEST(OpenAlMixer, OperationsBeforeOpenDoNothing) {
+    OpenAlMixer mixer{OpenAlMixer::Output::Offline};
+    EXPECT_FALSE(mixer.loadSound(kTone, toneImage(kToneHz, kToneAmplitude, kToneRate, 100)));
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, 100);
+    std::vector<float> out(64);
+    EXPECT_FALSE(mixer.renderOffline(out));
+}
+
+TEST(OpenAlMixer, DefaultDeviceOpensOnTheTestOutput) {
+    ASSERT_TRUE(kNullOutputChosen);
+    OpenAlMixer mixer;
+    EXPECT_TRUE(mixer.open());
+    std::vector<float> out(64);
+    EXPECT_FALSE(mixer.renderOffline(out));
+}
+
+// --- extra playbacks do not pile up ---
+
+// Sources alive in the current context, found by asking about every name OpenAL Soft hands out
+// (it numbers them from 1 and reuses freed numbers).
+int liveSources() {
+    constexpr ALuint kHighestName = 4096;
+    int live = 0;
+    for (ALuint name = 1; name <= kHighestName; ++name) {
+        live += alIsSource(name) == AL_TRUE ? 1 : 0;
+    }
+    return live;
+}
+
+TEST(OpenAlMixerExtras, ShiftingEveryFrameForAMinuteKeepsTheSourcesBounded) {
+    OpenAlMixer mixer{OpenAlMixer::Output::Offline};
+    ASSERT_TRUE(mixer.open());
+    ASSERT_TRUE(mixer.loadSound(kShiftUpSound, builtInSoundImage(kShiftUpSound)));
+    ASSERT_TRUE(mixer.loadSound(kShiftDownSound, builtInSoundImage(kShiftDownSound)));
+
+    constexpr int kFramesPerSecond = 60;
+    constexpr int kFrames = 60 * kFramesPerSecond;
+    std::vector<float> frame(OpenAlMixer::kOfflineRateHz / kFramesPerSecond);
+    int mostSources = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        mixer.playSound(kShiftUpSound, Playback::Extra, Repeat::Once, 50);
+        mixer.playSound(kShiftDownSound, Playback::Extra, Repeat::Once, 50);
+        ASSERT_TRUE(mixer.renderOffline(frame));
+        if (i % 30 == 0 || i == kFrames - 1) {
+            mostSources = std::max(mostSources, liveSources());
+        }
+    }
+    // Each 0.44 s sound overlaps itself about 27 times at 60 frames a second; add the two main
+    // sources and a frame's slack per sound.
+    EXPECT_LE(mostSources, 2 + 2 * 29);
+    EXPECT_GE(mostSources, 2 + 2 * 20) << "the count did not see the playing extras";
+    EXPECT_GT(rms(frame), 0.01) << "the last shifts still found a source to play on";
+}
+
+}  // namespace
+}  // namespace zendrov
