@@ -4,6 +4,9 @@
 // shell presents. It keeps its contents after a present.
 
 #include <QImage>
+#include <QPainter>
+
+#include <memory>
 
 namespace zendrov {
 
@@ -11,7 +14,10 @@ inline constexpr int kSurfaceWidth = 566;
 inline constexpr int kSurfaceHeight = 220;
 
 struct DrawingSurface {
+    /// The frame being built, Format_RGB32.
     QImage backBuffer;
+    /// The 2D drawing context, held only between beginShapes and endShapes.
+    std::unique_ptr<QPainter> shapes;
 };
 
 /// Creates the back buffer, cleared to black; false when it cannot be had.

@@ -1,0 +1,124 @@
+// The picture primitives: clearing, 1:1 copies and needles. Copies work on the pixels directly;
+// needles go through a QPainter of their own for the rotation and the bilinear filtering.
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+
+#include "dashboard/drawing_primitives.h"
+
+namespace zendrov {
+namespace {
+
+constexpr uint32_t kRgbMask = 0x00FFFFFFu;
+
+// The half-open range of surface columns (or rows) that [start, start + length) covers.
+struct Span {
+    int begin;
+    int end;
+};
+
+Span clipSpan(int64_t start, int64_t length, int limit) {
+    const int64_t begin = std::clamp<int64_t>(start, 0, limit);
+    const int64_t end = std::clamp<int64_t>(start + length, 0, limit);
+    return {static_cast<int>(begin), static_cast<int>(std::max(begin, end))};
+}
+
+// The copies below address pixels as 32-bit words, which the back buffer's own format is.
+bool prepareBackBuffer(DrawingSurface& surface) {
+    if (surface.backBuffer.isNull()) {
+        return false;
+    }
+    if (surface.backBuffer.format() != QImage::Format_RGB32) {
+        surface.backBuffer.convertTo(QImage::Format_RGB32);
+    }
+    return true;
+}
+
+}  // namespace
+
+void clearSurface(DrawingSurface& surface, Colour colour) {
+    if (!prepareBackBuffer(surface)) {
+        return;
+    }
+    surface.backBuffer.fill(toArgb(colour));
+}
+
+void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    if (!prepareBackBuffer(surface)) {
+        return;
+    }
+    const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
+    const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
+    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin);
+    for (int row = rows.begin; row < rows.end; ++row) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y)) +
+                             (columns.begin - x);
+        auto* target = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row)) + columns.begin;
+        std::memcpy(target, source, rowBytes);
+    }
+}
+
+void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    if (!prepareBackBuffer(surface)) {
+        return;
+    }
+    const uint32_t keyRgb = toArgb(image.colourKey) & kRgbMask;
+    const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
+    const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
+    for (int row = rows.begin; row < rows.end; ++row) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y));
+        auto* target = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row));
+        for (int column = columns.begin; column < columns.end; ++column) {
+            const QRgb pixel = source[column - x];
+            if ((pixel & kRgbMask) != keyRgb) {
+                target[column] = pixel;
+            }
+        }
+    }
+}
+
+void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
+    if (!needle.image || needle.image->texture.isNull() || needle.quadWidth < 1 ||
+        needle.quadHeight < 1 || !std::isfinite(needle.angle) || surface.shapes ||
+        surface.backBuffer.isNull()) {
+        return;
+    }
+    // A quad that cannot reach the surface is skipped before its coordinates go anywhere near
+    // the rasteriser.
+    const double centreX = x + needle.quadWidth / 2.0;
+    const double centreY = y + needle.quadHeight / 2.0;
+    const double radians = needle.angle * std::numbers::pi / 180.0;
+    const double cosine = std::fabs(std::cos(radians));
+    const double sine = std::fabs(std::sin(radians));
+    const double reachX = (needle.quadWidth * cosine + needle.quadHeight * sine) / 2.0;
+    const double reachY = (needle.quadWidth * sine + needle.quadHeight * cosine) / 2.0;
+    if (centreX + reachX < 0 || centreY + reachY < 0 ||
+        centreX - reachX > surface.backBuffer.width() ||
+        centreY - reachY > surface.backBuffer.height()) {
+        return;
+    }
+
+    QPainter painter;
+    if (!painter.begin(&surface.backBuffer)) {
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const SurfaceImage& image = *needle.image;
+    const double imageWidth = image.pixels.width();
+    const double imageHeight = image.pixels.height();
+    painter.translate(centreX, centreY);
+    painter.rotate(needle.angle);
+    painter.scale(needle.quadWidth / imageWidth, needle.quadHeight / imageHeight);
+    painter.translate(-imageWidth / 2.0, -imageHeight / 2.0);
+    // Everything outside the texture is transparent, so drawing it alone looks the same as
+    // drawing the whole quad.
+    painter.drawImage(image.textureOrigin, image.texture);
+    painter.end();
+}
+
+}  // namespace zendrov
