@@ -14,8 +14,6 @@
 namespace zendrov {
 namespace {
 
-constexpr uint32_t kRgbMask = 0x00FFFFFFu;
-
 // The half-open range of surface columns (or rows) that [start, start + length) covers.
 struct Span {
     int begin;
@@ -54,12 +52,16 @@ void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y)
     }
     const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
     const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
+    if (columns.begin == columns.end) {
+        return;
+    }
     const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin);
+    uchar* target = surface.backBuffer.bits();
+    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
     for (int row = rows.begin; row < rows.end; ++row) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y)) +
-                             (columns.begin - x);
-        auto* target = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row)) + columns.begin;
-        std::memcpy(target, source, rowBytes);
+        const auto* sourceRow = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y));
+        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
+        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - x), rowBytes);
     }
 }
 
@@ -67,18 +69,23 @@ void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, i
     if (!prepareBackBuffer(surface)) {
         return;
     }
-    const uint32_t keyRgb = toArgb(image.colourKey) & kRgbMask;
-    const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
-    const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
-    for (int row = rows.begin; row < rows.end; ++row) {
-        const auto* source = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y));
-        auto* target = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row));
-        for (int column = columns.begin; column < columns.end; ++column) {
-            const QRgb pixel = source[column - x];
-            if ((pixel & kRgbMask) != keyRgb) {
-                target[column] = pixel;
-            }
+    const int width = surface.backBuffer.width();
+    const int height = surface.backBuffer.height();
+    uchar* target = surface.backBuffer.bits();
+    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
+    for (const PixelRun& run : image.opaqueRuns) {
+        const int64_t row = int64_t{y} + run.row;
+        if (row < 0 || row >= height) {
+            continue;
         }
+        const Span columns = clipSpan(int64_t{x} + run.column, run.length, width);
+        if (columns.begin == columns.end) {
+            continue;
+        }
+        const auto* sourceRow = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(run.row));
+        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
+        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - x),
+                    sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin));
     }
 }
 

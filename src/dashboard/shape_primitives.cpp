@@ -17,6 +17,10 @@
 namespace zendrov {
 namespace {
 
+QColor toQColor(Colour colour) {
+    return QColor::fromRgb(toArgb(colour));
+}
+
 // Keeps one drawing step's pen and font from leaking into the next.
 class PainterStateGuard {
   public:
@@ -50,18 +54,69 @@ Box normalisedBox(int x, int y, int w, int h) {
     return box;
 }
 
-// Fills columns left to right of one row, whatever of them lies on the surface.
-void fillRow(DrawingSurface& surface, int64_t left, int64_t right, int64_t row,
-             const QColor& colour) {
-    const int64_t lastColumn = surface.backBuffer.width() - 1;
-    if (row < 0 || row >= surface.backBuffer.height() || right < 0 || left > lastColumn ||
-        left > right) {
-        return;
+// Columns left to right of one row, inclusive; empty when left > right.
+struct Run {
+    int64_t left;
+    int64_t right;
+    bool operator==(const Run&) const = default;
+};
+
+constexpr Run kNoRun{1, 0};
+
+// Takes a shape row by row, as one or two runs of pixels per row, and fills runs that repeat
+// over consecutive rows as one rectangle: a frame's straight sides become two tall rectangles
+// instead of one call per row.
+class RunFiller {
+  public:
+    RunFiller(DrawingSurface& surface, Colour colour)
+        : surface_(surface), colour_(toQColor(colour)) {}
+    ~RunFiller() { flush(); }
+    RunFiller(const RunFiller&) = delete;
+    RunFiller& operator=(const RunFiller&) = delete;
+
+    void add(int64_t row, Run first, Run second = kNoRun) {
+        if (height_ > 0 && row == top_ + height_ && first == first_ && second == second_) {
+            ++height_;
+            return;
+        }
+        flush();
+        top_ = row;
+        height_ = 1;
+        first_ = first;
+        second_ = second;
     }
-    const int first = static_cast<int>(std::max<int64_t>(left, 0));
-    const int last = static_cast<int>(std::min(right, lastColumn));
-    surface.shapes->fillRect(QRect(first, static_cast<int>(row), last - first + 1, 1), colour);
-}
+
+  private:
+    void flush() {
+        if (height_ > 0) {
+            fill(first_);
+            fill(second_);
+        }
+        height_ = 0;
+    }
+
+    // Whatever of the run's rectangle lies on the surface.
+    void fill(Run run) const {
+        const int64_t left = std::max<int64_t>(run.left, 0);
+        const int64_t right = std::min<int64_t>(run.right, surface_.backBuffer.width() - 1);
+        const int64_t top = std::max<int64_t>(top_, 0);
+        const int64_t bottom =
+            std::min<int64_t>(top_ + height_ - 1, surface_.backBuffer.height() - 1);
+        if (left > right || top > bottom) {
+            return;
+        }
+        surface_.shapes->fillRect(QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                                        QPoint(static_cast<int>(right), static_cast<int>(bottom))),
+                                  colour_);
+    }
+
+    DrawingSurface& surface_;
+    QColor colour_;
+    int64_t top_ = 0;
+    int64_t height_ = 0;
+    Run first_ = kNoRun;
+    Run second_ = kNoRun;
+};
 
 // The rows of a box that lie on the surface, relative to the box's top row: [first, end).
 struct RowRange {
@@ -87,10 +142,6 @@ int64_t cornerInset(int64_t row, int64_t h, int64_t rx, int64_t ry) {
     const double halfWidth = static_cast<double>(rx) * std::sqrt(1.0 - dy * dy);
     const double cut = std::ceil(static_cast<double>(rx) - halfWidth - 0.5);
     return cut > 0.0 ? roundToInt32(cut) : 0;
-}
-
-QColor toQColor(Colour colour) {
-    return QColor::fromRgb(toArgb(colour));
 }
 
 // The default font is a bold sans, like a desktop's system font. Its size lets the read-outs,
@@ -134,15 +185,14 @@ void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, i
     }
     const int64_t radiusX = std::clamp<int64_t>(rx, 0, box.w / 2);
     const int64_t radiusY = std::clamp<int64_t>(ry, 0, box.h / 2);
-    const QColor pen = toQColor(colour);
+    RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(box, surface.backBuffer.height());
     for (int64_t row = rows.first; row < rows.end; ++row) {
         const int64_t inset = cornerInset(row, box.h, radiusX, radiusY);
-        const int64_t left = box.x + inset;
-        const int64_t right = box.x + box.w - 1 - inset;
+        const Run whole{box.x + inset, box.x + box.w - 1 - inset};
         const int64_t surfaceRow = box.y + row;
         if (filled || row == 0 || row == box.h - 1) {
-            fillRow(surface, left, right, surfaceRow, pen);
+            filler.add(surfaceRow, whole);
             continue;
         }
         // The outline is every pixel of the box with a neighbour outside it: the row's ends and
@@ -150,11 +200,11 @@ void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, i
         const int64_t neighbourInset = std::max(cornerInset(row - 1, box.h, radiusX, radiusY),
                                                 cornerInset(row + 1, box.h, radiusX, radiusY));
         const int64_t edge = std::max(inset, neighbourInset - 1) - inset;
-        if (left + edge >= right - edge - 1) {
-            fillRow(surface, left, right, surfaceRow, pen);
+        if (whole.left + edge >= whole.right - edge - 1) {
+            filler.add(surfaceRow, whole);
         } else {
-            fillRow(surface, left, left + edge, surfaceRow, pen);
-            fillRow(surface, right - edge, right, surfaceRow, pen);
+            filler.add(surfaceRow, Run{whole.left, whole.left + edge},
+                       Run{whole.right - edge, whole.right});
         }
     }
 }
@@ -164,10 +214,10 @@ void drawBox(DrawingSurface& surface, int x, int y, int w, int h, Colour colour)
         return;
     }
     const Box box = normalisedBox(x, y, w, h);
-    const QColor fill = toQColor(colour);
+    RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(box, surface.backBuffer.height());
     for (int64_t row = rows.first; row < rows.end; ++row) {
-        fillRow(surface, box.x, box.x + box.w - 1, box.y + row, fill);
+        filler.add(box.y + row, Run{box.x, box.x + box.w - 1});
     }
 }
 
@@ -179,7 +229,7 @@ void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
     // dx^2 + dy^2 <= r^2 + r.
     const int64_t radius = r;
     const int64_t limit = radius * radius + radius;
-    const QColor fill = toQColor(colour);
+    RunFiller filler(surface, colour);
     const Box bounds{static_cast<int64_t>(x) - radius, static_cast<int64_t>(y) - radius,
                      2 * radius + 1, 2 * radius + 1};
     const RowRange rows = visibleRows(bounds, surface.backBuffer.height());
@@ -187,7 +237,7 @@ void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
         const int64_t dy = row - radius;
         const int64_t halfWidth =
             roundToInt32(std::floor(std::sqrt(static_cast<double>(limit - dy * dy))));
-        fillRow(surface, x - halfWidth, x + halfWidth, bounds.y + row, fill);
+        filler.add(bounds.y + row, Run{x - halfWidth, x + halfWidth});
     }
 }
 
@@ -212,7 +262,8 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     const QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics metrics = painter.fontMetrics();
     const int64_t baseline = static_cast<int64_t>(y) + metrics.ascent();
-    const int64_t right = static_cast<int64_t>(x) + metrics.horizontalAdvance(line);
+    // No glyph is wider than maxWidth(): a bound on the text's reach that needs no layout.
+    const int64_t right = static_cast<int64_t>(x) + int64_t{metrics.maxWidth()} * line.size();
     const int64_t bottom = baseline + metrics.descent();
     if (x >= surface.backBuffer.width() || y >= surface.backBuffer.height() || right < 0 ||
         bottom < 0) {

@@ -36,6 +36,26 @@ QRect opaqueBounds(const QImage& pixels, uint32_t keyRgb) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+std::vector<PixelRun> findOpaqueRuns(const QImage& pixels, uint32_t keyRgb) {
+    std::vector<PixelRun> runs;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        int x = 0;
+        while (x < pixels.width()) {
+            if (isKey(row[x], keyRgb)) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < pixels.width() && !isKey(row[x], keyRgb)) {
+                ++x;
+            }
+            runs.push_back(PixelRun{y, first, x - first});
+        }
+    }
+    return runs;
+}
+
 // Needles are drawn from the texture on every frame, so the key is turned into alpha here,
 // once, and only the part of the picture that can show is kept.
 void rebuildTexture(SurfaceImage& image) {
@@ -73,14 +93,13 @@ std::shared_ptr<SurfaceImage> makeSurfaceImage(const QImage& picture, bool textu
         return nullptr;
     }
     image->textureCapable = textureCapable;
-    if (textureCapable) {
-        rebuildTexture(*image);
-    }
+    setColourKey(*image, image->colourKey);
     return image;
 }
 
 void setColourKey(SurfaceImage& image, Colour key) {
     image.colourKey = key & kRgbMask;
+    image.opaqueRuns = findOpaqueRuns(image.pixels, toArgb(image.colourKey) & kRgbMask);
     if (image.textureCapable) {
         rebuildTexture(image);
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zendrov {
 
@@ -24,11 +25,21 @@ inline uint32_t toArgb(Colour colour) {
     return 0xFF000000u | (red << 16) | (green << 8) | blue;
 }
 
+/// A horizontal run of pixels in a picture: `length` pixels from (`column`, `row`) rightwards.
+struct PixelRun {
+    int row;
+    int column;
+    int length;
+};
+
 struct SurfaceImage {
     /// The picture's pixels, Format_RGB32.
     QImage pixels;
-    /// The transparent colour; black when the picture is made.
+    /// The transparent colour; black when the picture is made. Change it with setColourKey.
     Colour colourKey = 0x000000;
+    /// The runs of pixels that are not the key, top to bottom and left to right: what a keyed
+    /// copy copies, worked out when the key is set rather than in every frame.
+    std::vector<PixelRun> opaqueRuns;
     /// Only a texture-capable picture can become a needle.
     bool textureCapable = false;
     /// Texture-capable pictures only: the smallest part of the picture outside which every
