@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -462,6 +463,25 @@ TEST_F(DashboardFrame, NeedlesComeFromTheNeedlePictureTheTachometersReduced) {
     EXPECT_EQ(dashboard_.rpmNeedle->quadHeight, 150);
     EXPECT_EQ(dashboard_.speedNeedle->image, dashboard_.images[NeedleImage]);
     EXPECT_EQ(dashboard_.rpmNeedle->image, dashboard_.images[NeedleImage]);
+}
+
+TEST_F(DashboardFrame, BuiltInPicturesHaveTheirSizes) {
+    Dashboard builtIn;
+    loadDashboardImages(builtIn);
+    const bool any = std::any_of(builtIn.images.begin(), builtIn.images.end(),
+                                 [](const auto& image) { return image != nullptr; });
+    if (!any) {
+        GTEST_SKIP() << "the program carries no pictures";
+    }
+    const QSize sizes[kDashboardImageCount] = {{228, 226}, {235, 228}, {220, 220}, {101, 101},
+                                               {101, 101}, {101, 101}, {101, 101}, {101, 101},
+                                               {101, 101}, {101, 101}};
+    for (int number = 0; number < kDashboardImageCount; ++number) {
+        ASSERT_TRUE(builtIn.images[number]) << number;
+        EXPECT_EQ(builtIn.images[number]->pixels.size(), sizes[number]) << number;
+        EXPECT_EQ(builtIn.images[number]->textureCapable, number == NeedleImage) << number;
+    }
+    EXPECT_TRUE(builtIn.speedNeedle && builtIn.rpmNeedle);
 }
 
 // --- Gear font -------------------------------------------------------------------------------

@@ -71,6 +71,27 @@ TEST_F(Primitives, ClearPaintsEveryPixelWithRedInTheLowByte) {
     EXPECT_EQ(inkCount(), kSurfaceWidth * kSurfaceHeight);
 }
 
+// A presenting window keeps the last frame it showed, sharing its pixels; a frame drawn after it,
+// and the one after that while the window still shows the one before, must leave it alone.
+TEST_F(Primitives, PresentedFramesKeepTheirPixelsWhileTheNextAreDrawn) {
+    const auto image = makeSurfaceImage(pictureOf({0xFF000000, 0xFFFFFFFF}), false);
+    drawImage(surface_, *image, 3, 4);
+    const QImage firstPixels = surface_.backBuffer.copy();
+    const QImage first = surface_.backBuffer;
+
+    clearSurface(surface_, kInk);
+    drawImage(surface_, *image, 5, 6);
+    const QImage secondPixels = surface_.backBuffer.copy();
+    const QImage second = surface_.backBuffer;
+
+    clearSurface(surface_, kBlank);
+    drawImage(surface_, *image, 7, 8);
+    EXPECT_EQ(first, firstPixels);
+    EXPECT_EQ(second, secondPixels);
+    EXPECT_EQ(changedCount(), 2);
+    EXPECT_EQ(at(7, 8), 0xFF000000);
+}
+
 TEST_F(Primitives, DrawImageCopiesEveryPixelOpaqueIgnoringTheKey) {
     const auto image = makeSurfaceImage(pictureOf({0xFF000000, 0xFFFFFFFF, 0xFF123456}), false);
     setColourKey(*image, 0xFFFFFF);

@@ -16,6 +16,9 @@ inline constexpr int kSurfaceHeight = 220;
 struct DrawingSurface {
     /// The frame being built, Format_RGB32.
     QImage backBuffer;
+    /// The buffer of an earlier frame, taken up again by clearSurface once whoever presented it
+    /// has let it go, so that a frame neither copies nor allocates its pixels.
+    QImage spareBuffer;
     /// The 2D drawing context, held only between beginShapes and endShapes.
     std::unique_ptr<QPainter> shapes;
 };

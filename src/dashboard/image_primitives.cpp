@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "dashboard/drawing_primitives.h"
 
@@ -42,6 +43,20 @@ bool prepareBackBuffer(DrawingSurface& surface) {
 void clearSurface(DrawingSurface& surface, Colour colour) {
     if (!prepareBackBuffer(surface)) {
         return;
+    }
+    // A presented frame may still share the buffer's pixels. Every pixel is about to change, so
+    // rather than copying them, drawing moves to the spare buffer, or to a new one while the
+    // spare is still shown too.
+    if (!surface.backBuffer.isDetached() && !surface.shapes) {
+        QImage& spare = surface.spareBuffer;
+        if (!spare.isDetached() || spare.size() != surface.backBuffer.size() ||
+            spare.format() != QImage::Format_RGB32) {
+            spare = QImage(surface.backBuffer.size(), QImage::Format_RGB32);
+            if (spare.isNull()) {
+                return;
+            }
+        }
+        std::swap(surface.backBuffer, spare);
     }
     surface.backBuffer.fill(toArgb(colour));
 }
