@@ -15,6 +15,13 @@ struct Point {
     int y;
 };
 
+struct Box {
+    int x;
+    int y;
+    int w;
+    int h;
+};
+
 struct RoundBox {
     int x;
     int y;
@@ -47,10 +54,10 @@ constexpr RoundBox kRpmReadoutFrame{80, 160, 80, 20, 5, 5};
 constexpr RoundBox kSpeedReadoutFrame{420, 154, 70, 20, 5, 5};
 constexpr RoundBox kNitroFrame{242, 190, 80, 25, 5, 5};
 // The small icon just right of the nitro frame: a box, a disc on it and a stem below.
-constexpr RoundBox kNitroIconBox{322, 200, 5, 5, 0, 0};
+constexpr Box kNitroIconBox{322, 200, 5, 5};
 constexpr Point kNitroIconDiscCentre{328, 196};
 constexpr int kNitroIconDiscRadius = 5;
-constexpr RoundBox kNitroIconStem{326, 202, 4, 9, 0, 0};
+constexpr Box kNitroIconStem{326, 202, 4, 9};
 // Anchored at its left end, one free pixel inside the frame on every side; the width follows
 // the reserve.
 constexpr RoundBox kNitroBar{244, 192, 0, 21, 4, 4};
@@ -72,6 +79,10 @@ constexpr Point kRpmNeedleAt{42, 40};
 
 void drawOutline(DrawingSurface& surface, const RoundBox& box, Colour colour) {
     drawRoundBox(surface, box.x, box.y, box.w, box.h, box.rx, box.ry, colour, false);
+}
+
+void drawFilledBox(DrawingSurface& surface, const Box& box, Colour colour) {
+    drawBox(surface, box.x, box.y, box.w, box.h, colour);
 }
 
 void drawPicture(DrawingSurface& surface, const Dashboard& dashboard, DashboardImage number,
@@ -115,12 +126,10 @@ void drawOverlay(DrawingSurface& surface, const Dashboard& dashboard, const Vehi
     drawOutline(surface, kRpmReadoutFrame, kReadoutFrameColour);
     drawOutline(surface, kSpeedReadoutFrame, kReadoutFrameColour);
     drawOutline(surface, kNitroFrame, kNitroFrameColour);
-    drawBox(surface, kNitroIconBox.x, kNitroIconBox.y, kNitroIconBox.w, kNitroIconBox.h,
-            kNitroFrameColour);
+    drawFilledBox(surface, kNitroIconBox, kNitroFrameColour);
     drawCircle(surface, kNitroIconDiscCentre.x, kNitroIconDiscCentre.y, kNitroIconDiscRadius,
                kNitroFrameColour);
-    drawBox(surface, kNitroIconStem.x, kNitroIconStem.y, kNitroIconStem.w, kNitroIconStem.h,
-            kNitroFrameColour);
+    drawFilledBox(surface, kNitroIconStem, kNitroFrameColour);
     drawRoundBox(surface, kNitroBar.x, kNitroBar.y, nitroBarWidth(state.nitroReserve), kNitroBar.h,
                  kNitroBar.rx, kNitroBar.ry, kNitroBarColour, true);
     drawLabel(surface, kNitroCaptionAt, kNitroCaption, kNitroCaptionColour);
