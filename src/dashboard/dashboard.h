@@ -3,18 +3,53 @@
 // The dashboard: the gear font, the ten pictures and two needles it is drawn from, and the three
 // drawing stages of a frame. It only reads VehicleState.
 
+#include <QFont>
+#include <QImage>
+
+#include <array>
+#include <memory>
+#include <optional>
+
 #include "dashboard/drawing_surface.h"
+#include "dashboard/surface_image.h"
 #include "sim/vehicle_state.h"
 
 namespace zendrov {
 
-/// Everything the stages draw with, made once at start-up.
-struct Dashboard {};
+/// The numbers of the ten built-in pictures.
+enum DashboardImage : int {
+    SpeedometerDial = 0,
+    TachometerDial = 1,
+    NeedleImage = 2,
+    GearDiagram1 = 3,
+    GearDiagram2 = 4,
+    GearDiagram3 = 5,
+    GearDiagram4 = 6,
+    GearDiagram5 = 7,
+    GearDiagram6 = 8,
+    GearDiagramNeutral = 9,
+};
+inline constexpr int kDashboardImageCount = 10;
+
+/// Everything the stages draw with, made once at start-up. A picture, needle or font that could
+/// not be made is empty and simply not drawn.
+struct Dashboard {
+    /// The gear number's font; empty until made, and when it could not be made.
+    std::optional<QFont> gearFont;
+    /// Indexed by DashboardImage.
+    std::array<std::shared_ptr<SurfaceImage>, kDashboardImageCount> images;
+    std::optional<Needle> speedNeedle;
+    std::optional<Needle> rpmNeedle;
+};
 
 /// Makes the gear-number font for a display with `dotsPerInchY` vertical dots per inch.
 void loadGearFont(Dashboard& dashboard, double dotsPerInchY);
 /// Makes the ten pictures from the built-in bitmaps, then both needles.
 void loadDashboardImages(Dashboard& dashboard);
+/// As loadDashboardImages, from the given pictures (indexed by DashboardImage); a null picture
+/// is left out.
+void loadDashboardImages(Dashboard& dashboard,
+                         const std::array<QImage, kDashboardImageCount>& pictures);
 /// White becomes the transparent colour of the seven gear-lever diagrams.
 void keyGearDiagrams(Dashboard& dashboard);
 

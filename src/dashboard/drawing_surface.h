@@ -4,6 +4,9 @@
 // shell presents. It keeps its contents after a present.
 
 #include <QImage>
+#include <QPainter>
+
+#include <memory>
 
 namespace zendrov {
 
@@ -11,7 +14,13 @@ inline constexpr int kSurfaceWidth = 566;
 inline constexpr int kSurfaceHeight = 220;
 
 struct DrawingSurface {
+    /// The frame being built, Format_RGB32.
     QImage backBuffer;
+    /// The buffer of an earlier frame, taken up again by clearSurface once whoever presented it
+    /// has let it go, so that a frame neither copies nor allocates its pixels.
+    QImage spareBuffer;
+    /// The 2D drawing context, held only between beginShapes and endShapes.
+    std::unique_ptr<QPainter> shapes;
 };
 
 /// Creates the back buffer, cleared to black; false when it cannot be had.

@@ -1,0 +1,90 @@
+// Complete dashboard frames (background, overlay, needles) drawn into the back buffer, with the
+// built-in pictures when the program carries them and stand-ins of the same sizes otherwise.
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "dashboard/dashboard.h"
+#include "dashboard_test_support.h"
+
+namespace zendrov {
+namespace {
+
+bool hasBuiltInPictures(const Dashboard& dashboard) {
+    for (const auto& image : dashboard.images) {
+        if (!image) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the built-in pictures were there.
+bool loadPictures(Dashboard& dashboard) {
+    loadDashboardImages(dashboard);
+    const bool builtIn = hasBuiltInPictures(dashboard);
+    if (!builtIn) {
+        loadDashboardImages(dashboard, dashboard_testing::allPictures());
+    }
+    keyGearDiagrams(dashboard);
+    return builtIn;
+}
+
+// Revving through the gears: every frame has different read-outs and needle angles. With
+// `keepPresented`, each frame is kept as a presenting window keeps the last one it showed,
+// sharing the back buffer's pixels until the next frame draws.
+void drawFrames(benchmark::State& state, bool keepPresented) {
+    DrawingSurface surface;
+    initDrawingSurface(surface);
+    Dashboard dashboard;
+    loadGearFont(dashboard, 96.0);
+    state.SetLabel(loadPictures(dashboard) ? "built-in pictures" : "stand-in pictures");
+
+    VehicleState vehicle;
+    QImage presented;
+    int frame = 0;
+    for (auto _ : state) {
+        vehicle.rpm = 1000 + (frame * 37) % 6500;
+        vehicle.speedKmh = static_cast<float>((frame * 13) % 3000) / 10.0f;
+        vehicle.gear = static_cast<int8_t>(frame / 200 % 7);
+        vehicle.nitroReserve = (frame * 3) % 302;
+        drawBackground(surface, dashboard, vehicle);
+        drawOverlay(surface, dashboard, vehicle);
+        drawNeedles(surface, dashboard, vehicle);
+        if (keepPresented) {
+            presented = surface.backBuffer;
+        }
+        benchmark::DoNotOptimize(surface.backBuffer.constBits());
+        ++frame;
+    }
+}
+
+void BM_DashboardFrame(benchmark::State& state) {
+    drawFrames(state, false);
+}
+BENCHMARK(BM_DashboardFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DashboardFrameAfterPresent(benchmark::State& state) {
+    drawFrames(state, true);
+}
+BENCHMARK(BM_DashboardFrameAfterPresent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zendrov
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

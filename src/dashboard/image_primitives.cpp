@@ -1,0 +1,146 @@
+// The picture primitives: clearing, 1:1 copies and needles. Copies work on the pixels directly;
+// needles go through a QPainter of their own for the rotation and the bilinear filtering.
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+#include "dashboard/drawing_primitives.h"
+
+namespace zendrov {
+namespace {
+
+// The half-open range of surface columns (or rows) that [start, start + length) covers.
+struct Span {
+    int begin;
+    int end;
+};
+
+Span clipSpan(int64_t start, int64_t length, int limit) {
+    const int64_t begin = std::clamp<int64_t>(start, 0, limit);
+    const int64_t end = std::clamp<int64_t>(start + length, 0, limit);
+    return {static_cast<int>(begin), static_cast<int>(std::max(begin, end))};
+}
+
+// The copies below address pixels as 32-bit words, which the back buffer's own format is.
+bool prepareBackBuffer(DrawingSurface& surface) {
+    if (surface.backBuffer.isNull()) {
+        return false;
+    }
+    if (surface.backBuffer.format() != QImage::Format_RGB32) {
+        surface.backBuffer.convertTo(QImage::Format_RGB32);
+    }
+    return true;
+}
+
+}  // namespace
+
+void clearSurface(DrawingSurface& surface, Colour colour) {
+    if (!prepareBackBuffer(surface)) {
+        return;
+    }
+    // A presented frame may still share the buffer's pixels. Every pixel is about to change, so
+    // rather than copying them, drawing moves to the spare buffer, or to a new one while the
+    // spare is still shown too.
+    if (!surface.backBuffer.isDetached() && !surface.shapes) {
+        QImage& spare = surface.spareBuffer;
+        if (!spare.isDetached() || spare.size() != surface.backBuffer.size() ||
+            spare.format() != QImage::Format_RGB32) {
+            spare = QImage(surface.backBuffer.size(), QImage::Format_RGB32);
+            if (spare.isNull()) {
+                return;
+            }
+        }
+        std::swap(surface.backBuffer, spare);
+    }
+    surface.backBuffer.fill(toArgb(colour));
+}
+
+void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    if (!prepareBackBuffer(surface)) {
+        return;
+    }
+    const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
+    const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
+    if (columns.begin == columns.end) {
+        return;
+    }
+    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin);
+    uchar* target = surface.backBuffer.bits();
+    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
+    for (int row = rows.begin; row < rows.end; ++row) {
+        const auto* sourceRow = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y));
+        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
+        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - x), rowBytes);
+    }
+}
+
+void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    if (!prepareBackBuffer(surface)) {
+        return;
+    }
+    const int width = surface.backBuffer.width();
+    const int height = surface.backBuffer.height();
+    uchar* target = surface.backBuffer.bits();
+    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
+    for (const PixelRun& run : image.opaqueRuns) {
+        const int64_t row = int64_t{y} + run.row;
+        if (row < 0 || row >= height) {
+            continue;
+        }
+        const Span columns = clipSpan(int64_t{x} + run.column, run.length, width);
+        if (columns.begin == columns.end) {
+            continue;
+        }
+        const auto* sourceRow = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(run.row));
+        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
+        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - x),
+                    sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin));
+    }
+}
+
+void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
+    if (!needle.image || needle.image->texture.isNull() || needle.quadWidth < 1 ||
+        needle.quadHeight < 1 || !std::isfinite(needle.angle) || surface.shapes ||
+        surface.backBuffer.isNull()) {
+        return;
+    }
+    // A quad that cannot reach the surface is skipped before its coordinates go anywhere near
+    // the rasteriser.
+    const double centreX = x + needle.quadWidth / 2.0;
+    const double centreY = y + needle.quadHeight / 2.0;
+    const double radians = needle.angle * std::numbers::pi / 180.0;
+    const double cosine = std::fabs(std::cos(radians));
+    const double sine = std::fabs(std::sin(radians));
+    const double reachX = (needle.quadWidth * cosine + needle.quadHeight * sine) / 2.0;
+    const double reachY = (needle.quadWidth * sine + needle.quadHeight * cosine) / 2.0;
+    if (centreX + reachX < 0 || centreY + reachY < 0 ||
+        centreX - reachX > surface.backBuffer.width() ||
+        centreY - reachY > surface.backBuffer.height()) {
+        return;
+    }
+
+    QPainter painter;
+    if (!painter.begin(&surface.backBuffer)) {
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const SurfaceImage& image = *needle.image;
+    const double imageWidth = image.pixels.width();
+    const double imageHeight = image.pixels.height();
+    painter.translate(centreX, centreY);
+    painter.rotate(needle.angle);
+    painter.scale(needle.quadWidth / imageWidth, needle.quadHeight / imageHeight);
+    painter.translate(-imageWidth / 2.0, -imageHeight / 2.0);
+    // Everything outside the texture is transparent, so drawing it alone looks the same as
+    // drawing the whole quad.
+    painter.drawImage(image.textureOrigin, image.texture);
+    painter.end();
+}
+
+}  // namespace zendrov
