@@ -69,19 +69,20 @@ TEST_F(MainLoop, ClosingTheSettingsWindowOnlyHidesIt) {
 }
 
 TEST_F(MainLoop, EachFramePresentsTheFinishedBackBuffer) {
-    shell->surface.backBuffer.fill(qRgb(10, 20, 30));
     ASSERT_TRUE(runFrame(*shell));
-    EXPECT_EQ(shell->mainWindow->surface()->lastFrame().pixel(283, 110), qRgb(10, 20, 30));
+    const QImage& shown = shell->mainWindow->surface()->lastFrame();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              shell->surface.backBuffer.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(shell->frames.presents, 1);
 }
 
 TEST_F(MainLoop, ARepaintShowsTheLastFrameWithoutAFrameStage) {
-    shell->surface.backBuffer.fill(qRgb(200, 0, 0));
     ASSERT_TRUE(runFrame(*shell));
     const VehicleState before = shell->state;
     SurfaceWidget& surface = *shell->mainWindow->surface();
+    const QImage expected = surface.lastFrame().convertToFormat(QImage::Format_RGB32);
     surface.repaint();
-    EXPECT_EQ(surface.grab().toImage().pixel(100, 100), qRgb(200, 0, 0));
+    EXPECT_EQ(surface.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_EQ(shell->frames.presents, 1);
     EXPECT_EQ(shell->state.rpm, before.rpm);
 }
