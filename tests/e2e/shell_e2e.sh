@@ -99,19 +99,26 @@ expected_top=$(((screen_height - outer_height) / 2))
 [ $((x - left)) -eq "$expected_left" ] && [ $((y - top)) -eq "$expected_top" ] ||
     x_session_fail "frame at $((x - left)),$((y - top)), centred would be $expected_left,$expected_top"
 
+# Red needle pixels right of the tachometer's hub, where the needle points from about 6000 rpm on
+# and never at idle (the read-out and the red zone lie outside this box).
+needle_pixels_near_redline() {
+    convert "$1" -crop 32x65+165+95 +repage -fx 'r > 0.5 && g < 0.35 && b < 0.35 ? 1 : 0' \
+        -format '%[fx:round(mean * w * h)]' info:
+}
 shoot idle
 crop_surface "$main" idle idle-surface
+[ "$(convert "$shots/idle-surface.png" -format %k info:)" -gt 100 ] ||
+    x_session_fail "the dashboard is not drawn"
+idle_pixels=$(needle_pixels_near_redline "$shots/idle-surface.png")
+[ "$idle_pixels" -eq 0 ] || x_session_fail "at idle the needle already points near the red line"
 xdotool keydown w
-sleep 1
+sleep 1.5
 shoot throttle
 xdotool keyup w
 crop_surface "$main" throttle throttle-surface
-if [ "$(convert "$shots/idle-surface.png" -format %k info:)" -gt 1 ]; then
-    changed=$(compare -metric AE "$shots/idle-surface.png" "$shots/throttle-surface.png" null: 2>&1 || true)
-    [ "${changed%% *}" != 0 ] || x_session_fail "holding W changed nothing on the dashboard"
-else
-    echo "  the dashboard draws nothing yet: key check skipped"
-fi
+throttle_pixels=$(needle_pixels_near_redline "$shots/throttle-surface.png")
+[ "$throttle_pixels" -ge 8 ] ||
+    x_session_fail "holding W in neutral did not bring the needle near the red line"
 
 x_session_choose_menu_item "$main" 1
 expect_exit_code_zero
