@@ -468,11 +468,6 @@ TEST_F(DashboardFrame, NeedlesComeFromTheNeedlePictureTheTachometersReduced) {
 TEST_F(DashboardFrame, BuiltInPicturesHaveTheirSizes) {
     Dashboard builtIn;
     loadDashboardImages(builtIn);
-    const bool any = std::any_of(builtIn.images.begin(), builtIn.images.end(),
-                                 [](const auto& image) { return image != nullptr; });
-    if (!any) {
-        GTEST_SKIP() << "the program carries no pictures";
-    }
     const QSize sizes[kDashboardImageCount] = {{228, 226}, {235, 228}, {220, 220}, {101, 101},
                                                {101, 101}, {101, 101}, {101, 101}, {101, 101},
                                                {101, 101}, {101, 101}};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dashboard/dashboard.h"
+#include "dashboard/picture_catalog.h"
 #include "sim/number_conversion.h"
 
 namespace zendrov {
@@ -21,13 +22,6 @@ constexpr const char* kGearFontStandIns[] = {"Liberation Sans Narrow", "DejaVu S
 // A gear number taller than this could not be seen on the surface; a display reporting such a
 // density is taken as broken and the number keeps the default font.
 constexpr int kGearFontMaxPixels = 1000;
-
-constexpr const char* kPicturePaths[kDashboardImageCount] = {
-    ":/pictures/speedometer_dial.bmp", ":/pictures/tachometer_dial.bmp", ":/pictures/needle.bmp",
-    ":/pictures/gear_1.bmp",           ":/pictures/gear_2.bmp",          ":/pictures/gear_3.bmp",
-    ":/pictures/gear_4.bmp",           ":/pictures/gear_5.bmp",          ":/pictures/gear_6.bmp",
-    ":/pictures/gear_neutral.bmp",
-};
 
 constexpr int kRpmNeedleQuadSize = 150;
 constexpr Colour kGearDiagramKey = 0xFFFFFF;
@@ -67,7 +61,7 @@ void loadGearFont(Dashboard& dashboard, double dotsPerInchY) {
 void loadDashboardImages(Dashboard& dashboard) {
     std::array<QImage, kDashboardImageCount> pictures;
     for (int number = 0; number < kDashboardImageCount; ++number) {
-        pictures[number] = QImage(QString::fromLatin1(kPicturePaths[number]));
+        pictures[number] = QImage(QString::fromLatin1(dashboardPicture(number)->resourcePath));
     }
     loadDashboardImages(dashboard, pictures);
 }
