@@ -45,7 +45,10 @@ start_program() {
 
 expect_exit_code_zero() {
     x_session_wait_for_exit "$program_pid" "${1:-10}"
-    [ "$X_SESSION_EXIT_CODE" -eq 0 ] || x_session_fail "exit code $X_SESSION_EXIT_CODE"
+    if [ "$X_SESSION_EXIT_CODE" -ne 0 ]; then
+        tail -n 30 "$workdir/stderr.txt" >&2 || true
+        x_session_fail "exit code $X_SESSION_EXIT_CODE"
+    fi
     [ ! -e "$workdir/$settings_file" ] || x_session_fail "a settings file was written"
 }
 
@@ -111,12 +114,18 @@ crop_surface "$main" idle idle-surface
     x_session_fail "the dashboard is not drawn"
 idle_pixels=$(needle_pixels_near_redline "$shots/idle-surface.png")
 [ "$idle_pixels" -eq 0 ] || x_session_fail "at idle the needle already points near the red line"
+# About a second at 60 frames per second; a slow (sanitized) build takes longer, so keep looking
+# for up to 15 s.
 xdotool keydown w
-sleep 1.5
-shoot throttle
+throttle_pixels=0
+for _ in $(seq 30); do
+    sleep 0.5
+    shoot throttle
+    crop_surface "$main" throttle throttle-surface
+    throttle_pixels=$(needle_pixels_near_redline "$shots/throttle-surface.png")
+    [ "$throttle_pixels" -lt 8 ] || break
+done
 xdotool keyup w
-crop_surface "$main" throttle throttle-surface
-throttle_pixels=$(needle_pixels_near_redline "$shots/throttle-surface.png")
 [ "$throttle_pixels" -ge 8 ] ||
     x_session_fail "holding W in neutral did not bring the needle near the red line"
 
