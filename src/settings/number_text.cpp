@@ -36,18 +36,22 @@ int64_t significantDigitPosition(std::string_view mantissa) {
     return -static_cast<int64_t>(first - stop - 1);
 }
 
+// Moves `i` past leading white space and one optional sign; true when the sign is a minus.
+bool skipSpaceAndSign(std::string_view text, std::size_t& i) {
+    while (i < text.size() && isWhiteSpace(text[i])) {
+        ++i;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        return text[i++] == '-';
+    }
+    return false;
+}
+
 }  // namespace
 
 double readDecimal(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isWhiteSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipSpaceAndSign(text, i);
 
     // Mantissa: digits, an optional full stop, more digits.
     const std::size_t mantissaStart = i;
@@ -123,14 +127,7 @@ float readDecimalFloat(std::string_view text) {
 
 int32_t readFileInteger(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isWhiteSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipSpaceAndSign(text, i);
     // Accumulate as a negative number so that INT32_MIN is reachable, saturating on the way.
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
     int64_t value = 0;
