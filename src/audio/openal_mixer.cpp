@@ -59,6 +59,11 @@ bool hasFinished(ALuint source) {
     return state == AL_STOPPED;
 }
 
+// The library's output limiter works out a gain for every sample it mixes, in the background
+// for as long as the program runs; at idle that was most of the mixing work. Without it a mix
+// that goes past full scale clips, as a plain sound output does.
+constexpr ALCint kDeviceAttributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+
 }  // namespace
 
 struct OpenAlMixer::State {
@@ -87,7 +92,7 @@ bool OpenAlMixer::State::openDevice() {
     if (output == Output::DefaultDevice) {
         device = alcOpenDevice(nullptr);
         if (device != nullptr) {
-            context = alcCreateContext(device, nullptr);
+            context = alcCreateContext(device, kDeviceAttributes);
         }
         return context != nullptr;
     }
