@@ -392,6 +392,88 @@ TEST_F(Primitives, TextFarOffTheSurfaceDrawsNothing) {
     EXPECT_EQ(changedCount(), 0);
 }
 
+struct TextCase {
+    const char* name;
+    const char* text;
+    int pixelSize;
+    bool underlined;
+    QPoint at;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeptText : public Primitives, public testing::WithParamInterface<TextCase> {
+  protected:
+    QFont fontOf(const TextCase& c) const {
+        QFont font = surfaceDefaultFont();
+        font.setPixelSize(c.pixelSize);
+        font.setUnderline(c.underlined);
+        return font;
+    }
+
+    // The text as QPainter::drawText draws it at once, top-left of its cell at `at`.
+    QImage drawnAfresh(const TextCase& c) const {
+        QImage image = surface_.backBuffer.copy();
+        image.fill(kBlankRgb);
+        QPainter painter(&image);
+        painter.setFont(fontOf(c));
+        painter.setPen(QColor::fromRgb(kInkRgb));
+        painter.drawText(QPoint(c.at.x(), c.at.y() + painter.fontMetrics().ascent()),
+                         QString::fromLatin1(c.text));
+        return image;
+    }
+};
+
+// Drawn the first time, again from the kept layout, and once more after other texts have
+// pushed it out: always the pixels of a text laid out afresh.
+TEST_P(KeptText, DrawsWhatAFreshlyLaidOutTextDraws) {
+    const TextCase& c = GetParam();
+    const QFont font = fontOf(c);
+    const QImage expected = drawnAfresh(c);
+    const auto drawOnce = [&] {
+        clearSurface(surface_, kBlank);
+        inShapes([&] { drawText(surface_, c.at.x(), c.at.y(), c.text, kInk, &font); });
+        return surface_.backBuffer.copy();
+    };
+    EXPECT_EQ(drawOnce(), expected);
+    EXPECT_EQ(drawOnce(), expected);
+    inShapes([&] {
+        for (std::size_t i = 0; i <= TextLayouts::kCapacity; ++i) {
+            drawText(surface_, 0, 0, std::to_string(i), kInk, &font);
+        }
+    });
+    EXPECT_EQ(drawOnce(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptText,
+    testing::Values(TextCase{"ReadOut", "7700 U/min", 13, false, {82, 162}},
+                    TextCase{"UnderlinedGearNumber", "N", 47, true, {275, 10}},
+                    TextCase{"UnderlinedReadOut", "123 Km/h", 13, true, {425, 156}},
+                    TextCase{"NegativeSpeed", "-1 Km/h", 13, false, {425, 156}},
+                    TextCase{"PartlyOffTheLeftEdge", "Gang:", 20, false, {-12, 5}},
+                    TextCase{"PartlyBelowTheSurface", "Nitro", 13, false, {274, 212}},
+                    TextCase{"MarkupIsPlainText", "<b>&amp;</b>", 13, false, {100, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Primitives, KeepsOneLayoutPerTextAndFontUpToItsCapacity) {
+    QFont underlined = surfaceDefaultFont();
+    underlined.setUnderline(true);
+    inShapes([&] {
+        for (int frame = 0; frame < 5; ++frame) {
+            drawText(surface_, 82, 162, "1000 U/min", kInk, nullptr);
+        }
+    });
+    EXPECT_EQ(surface_.textLayouts.size(), 1u);
+    inShapes([&] { drawText(surface_, 82, 162, "1000 U/min", kInk, &underlined); });
+    EXPECT_EQ(surface_.textLayouts.size(), 2u);
+    inShapes([&] {
+        for (int rpm = 0; rpm < 100; ++rpm) {
+            drawText(surface_, 82, 162, std::to_string(rpm) + " U/min", kInk, nullptr);
+        }
+    });
+    EXPECT_EQ(surface_.textLayouts.size(), TextLayouts::kCapacity);
+}
+
 // --- Needles ---------------------------------------------------------------------------------
 
 // A needle made from `picture`, scaled to `quadSize` and turned to `angle`.
@@ -530,6 +612,40 @@ TEST_F(Primitives, RekeyingTheNeedlesPictureTakesEffectAtOnce) {
     EXPECT_EQ(at(30, 10), kBlankRgb);
     EXPECT_EQ(at(32, 13), qRgb(0, 0, 0));
 }
+
+class TallNeedle : public Primitives, public testing::WithParamInterface<float> {};
+
+// A needle turned to cover many rows is drawn in bands; together they must look like the
+// picture drawn in one go: no row missing or doubled at a seam, each pixel at most a rounding
+// step of the blend away.
+TEST_P(TallNeedle, LooksAsIfDrawnInOneGo) {
+    const Needle needle = needleOf(dashboard_testing::needlePicture(), 220, GetParam());
+    drawNeedle(surface_, needle, 342, 4);
+
+    QImage expected = surface_.backBuffer.copy();
+    expected.fill(kBlankRgb);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(452, 114);
+    painter.rotate(GetParam());
+    painter.translate(-110, -110);
+    painter.drawImage(needle.image->textureOrigin, needle.image->texture);
+    painter.end();
+
+    int changed = 0;
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+            ASSERT_TRUE(near(at(x, y), expected.pixel(x, y), 1)) << x << "," << y;
+            changed += at(x, y) != kBlankRgb ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TallNeedle, testing::Values(75.0f, 90.0f, 255.5f, 280.0f),
+                         [](const auto& info) {
+                             return "Degrees" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(Primitives, NeedleThatCannotBeDrawnLeavesTheBufferAlone) {
     const Needle needle = needleOf(dashboard_testing::needlePicture(), 220, 0.0f);

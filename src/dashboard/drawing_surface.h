@@ -8,6 +8,9 @@
 
 #include <memory>
 
+#include "dashboard/drawing_steps.h"
+#include "dashboard/text_layouts.h"
+
 namespace zendrov {
 
 inline constexpr int kSurfaceWidth = 566;
@@ -21,6 +24,10 @@ struct DrawingSurface {
     QImage spareBuffer;
     /// The 2D drawing context, held only between beginShapes and endShapes.
     std::unique_ptr<QPainter> shapes;
+    /// What has been drawn since the last clear: tells where the frame can differ from another.
+    DrawingSteps steps;
+    /// The texts drawn lately, laid out, so that a text drawn again is not laid out again.
+    TextLayouts textLayouts;
 };
 
 /// Creates the back buffer, cleared to black; false when it cannot be had.

@@ -2,8 +2,10 @@
 // needles go through a QPainter of their own for the rotation and the bilinear filtering.
 
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "dashboard/drawing_primitives.h"
+#include "sim/number_conversion.h"
 
 namespace zendrov {
 namespace {
@@ -20,6 +23,11 @@ struct Span {
     int begin;
     int end;
 };
+
+// See drawNeedle.
+constexpr int kRowsQtSharesOut = 96;
+constexpr int kNeedleBandRows = 64;
+constexpr double kFilterMargin = 2.0;
 
 Span clipSpan(int64_t start, int64_t length, int limit) {
     const int64_t begin = std::clamp<int64_t>(start, 0, limit);
@@ -34,8 +42,25 @@ bool prepareBackBuffer(DrawingSurface& surface) {
     }
     if (surface.backBuffer.format() != QImage::Format_RGB32) {
         surface.backBuffer.convertTo(QImage::Format_RGB32);
+        surface.steps.forget();
     }
     return true;
+}
+
+// Adds its step to the record when it goes out of scope.
+struct StepOnReturn {
+    StepOnReturn(DrawingSteps& steps, DrawStep drawn) : record(steps), step(std::move(drawn)) {}
+    ~StepOnReturn() { record.add(std::move(step)); }
+    StepOnReturn(const StepOnReturn&) = delete;
+    StepOnReturn& operator=(const StepOnReturn&) = delete;
+
+    DrawingSteps& record;
+    DrawStep step;
+};
+
+QRect pictureReach(const DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    return reachOnSurface(x, y, image.pixels.width(), image.pixels.height(),
+                          surface.backBuffer.rect());
 }
 
 }  // namespace
@@ -59,12 +84,17 @@ void clearSurface(DrawingSurface& surface, Colour colour) {
         std::swap(surface.backBuffer, spare);
     }
     surface.backBuffer.fill(toArgb(colour));
+    surface.steps.restart(
+        {.kind = StepKind::clear, .inputs = {colour}, .reach = surface.backBuffer.rect()});
 }
 
 void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
     if (!prepareBackBuffer(surface)) {
         return;
     }
+    surface.steps.add({.kind = StepKind::picture,
+                       .inputs = {x, y, image.pixels.cacheKey()},
+                       .reach = pictureReach(surface, image, x, y)});
     const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
     const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
     if (columns.begin == columns.end) {
@@ -84,6 +114,9 @@ void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, i
     if (!prepareBackBuffer(surface)) {
         return;
     }
+    surface.steps.add({.kind = StepKind::keyedPicture,
+                       .inputs = {x, y, image.pixels.cacheKey(), image.colourKey},
+                       .reach = pictureReach(surface, image, x, y)});
     const int width = surface.backBuffer.width();
     const int height = surface.backBuffer.height();
     uchar* target = surface.backBuffer.bits();
@@ -105,9 +138,19 @@ void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, i
 }
 
 void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
+    if (surface.backBuffer.isNull()) {
+        return;
+    }
+    // Recorded on the way out, also when nothing is drawn, so that the steps of two frames stay
+    // in line; the reach is set once it is known.
+    StepOnReturn record(surface.steps,
+                        {.kind = StepKind::needle,
+                         .inputs = {x, y, needle.quadWidth, needle.quadHeight,
+                                    std::bit_cast<uint32_t>(needle.angle),
+                                    needle.image ? needle.image->pixels.cacheKey() : 0,
+                                    needle.image ? needle.image->texture.cacheKey() : 0}});
     if (!needle.image || needle.image->texture.isNull() || needle.quadWidth < 1 ||
-        needle.quadHeight < 1 || !std::isfinite(needle.angle) || surface.shapes ||
-        surface.backBuffer.isNull()) {
+        needle.quadHeight < 1 || !std::isfinite(needle.angle) || surface.shapes) {
         return;
     }
     // A quad that cannot reach the surface is skipped before its coordinates go anywhere near
@@ -133,13 +176,40 @@ void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
     const SurfaceImage& image = *needle.image;
     const double imageWidth = image.pixels.width();
     const double imageHeight = image.pixels.height();
-    painter.translate(centreX, centreY);
-    painter.rotate(needle.angle);
-    painter.scale(needle.quadWidth / imageWidth, needle.quadHeight / imageHeight);
-    painter.translate(-imageWidth / 2.0, -imageHeight / 2.0);
+    QTransform toSurface;
+    toSurface.translate(centreX, centreY);
+    toSurface.rotate(needle.angle);
+    toSurface.scale(needle.quadWidth / imageWidth, needle.quadHeight / imageHeight);
+    toSurface.translate(-imageWidth / 2.0, -imageHeight / 2.0);
     // Everything outside the texture is transparent, so drawing it alone looks the same as
     // drawing the whole quad.
-    painter.drawImage(image.textureOrigin, image.texture);
+    const QRectF reach = toSurface.mapRect(QRectF(image.textureOrigin, image.texture.size()));
+    if (!std::isfinite(reach.top()) || !std::isfinite(reach.bottom())) {
+        return;
+    }
+    // Filtering may tint the pixels just outside the texture's outline.
+    record.step.reach =
+        reachOnSurface(reach.adjusted(-kFilterMargin, -kFilterMargin, kFilterMargin, kFilterMargin),
+                       surface.backBuffer.rect());
+    const double height = surface.backBuffer.height();
+    const int firstRow = roundToInt32(std::clamp(std::floor(reach.top()), 0.0, height));
+    const int endRow = roundToInt32(std::clamp(std::ceil(reach.bottom()) + 1.0, 0.0, height));
+    // Qt hands a turned picture that covers kRowsQtSharesOut rows or more to worker threads in
+    // slices, and waking them costs more than the few thousand pixels of a needle. Drawn in bands
+    // of fewer rows it stays on this thread; the bands meet without a seam, though a pixel here
+    // and there may blend one step of 255 apart from a single draw.
+    if (endRow - firstRow < kRowsQtSharesOut) {
+        painter.setTransform(toSurface);
+        painter.drawImage(image.textureOrigin, image.texture);
+    } else {
+        for (int top = firstRow; top < endRow; top += kNeedleBandRows) {
+            painter.resetTransform();
+            painter.setClipRect(
+                QRect(0, top, surface.backBuffer.width(), std::min(kNeedleBandRows, endRow - top)));
+            painter.setTransform(toSurface);
+            painter.drawImage(image.textureOrigin, image.texture);
+        }
+    }
     painter.end();
 }
 

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,10 @@ struct RowRange {
     int64_t end;
 };
 
+QRect boxReach(const DrawingSurface& surface, const Box& box) {
+    return reachOnSurface(box.x, box.y, box.w, box.h, surface.backBuffer.rect());
+}
+
 RowRange visibleRows(const Box& box, int surfaceHeight) {
     const int64_t first = std::max<int64_t>(0, -box.y);
     const int64_t end = std::min<int64_t>(box.h, surfaceHeight - box.y);
@@ -180,6 +185,10 @@ void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, i
         return;
     }
     const Box box = normalisedBox(x, y, w, h);
+    // Recorded even when it draws nothing, so that the steps of two frames stay in line.
+    surface.steps.add({.kind = StepKind::roundBox,
+                       .inputs = {x, y, w, h, rx, ry, colour, filled ? 1 : 0},
+                       .reach = boxReach(surface, box)});
     if (box.w == 0 || box.h == 0) {
         return;
     }
@@ -214,6 +223,8 @@ void drawBox(DrawingSurface& surface, int x, int y, int w, int h, Colour colour)
         return;
     }
     const Box box = normalisedBox(x, y, w, h);
+    surface.steps.add(
+        {.kind = StepKind::box, .inputs = {x, y, w, h, colour}, .reach = boxReach(surface, box)});
     RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(box, surface.backBuffer.height());
     for (int64_t row = rows.first; row < rows.end; ++row) {
@@ -222,16 +233,22 @@ void drawBox(DrawingSurface& surface, int x, int y, int w, int h, Colour colour)
 }
 
 void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
-    if (!surface.shapes || r < 0) {
+    if (!surface.shapes) {
         return;
     }
     // Pixel centres within r + 1/2 of the centre pixel's centre; in whole numbers,
     // dx^2 + dy^2 <= r^2 + r.
     const int64_t radius = r;
     const int64_t limit = radius * radius + radius;
-    RunFiller filler(surface, colour);
     const Box bounds{static_cast<int64_t>(x) - radius, static_cast<int64_t>(y) - radius,
                      2 * radius + 1, 2 * radius + 1};
+    surface.steps.add({.kind = StepKind::circle,
+                       .inputs = {x, y, r, colour},
+                       .reach = r < 0 ? QRect() : boxReach(surface, bounds)});
+    if (r < 0) {
+        return;
+    }
+    RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(bounds, surface.backBuffer.height());
     for (int64_t row = rows.first; row < rows.end; ++row) {
         const int64_t dy = row - radius;
@@ -250,7 +267,7 @@ QFont surfaceDefaultFont() {
 
 void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colour colour,
               const QFont* font) {
-    if (!surface.shapes || text.empty()) {
+    if (!surface.shapes) {
         return;
     }
     QPainter& painter = *surface.shapes;
@@ -265,12 +282,32 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     // No glyph is wider than maxWidth(): a bound on the text's reach that needs no layout.
     const int64_t right = static_cast<int64_t>(x) + int64_t{metrics.maxWidth()} * line.size();
     const int64_t bottom = baseline + metrics.descent();
-    if (x >= surface.backBuffer.width() || y >= surface.backBuffer.height() || right < 0 ||
-        bottom < 0) {
+    // Glyphs may stand out of their cells a little and an underline may run below the lowest
+    // one; a margin of a line's height on every side holds whatever a font draws. Recorded even
+    // when nothing is drawn, so that the steps of two frames stay in line.
+    const int64_t margin = metrics.height();
+    surface.steps.add(
+        {.kind = StepKind::text,
+         .inputs = {x, y, colour},
+         .text = line,
+         .font = painter.font(),
+         .reach = line.isEmpty()
+                      ? QRect()
+                      : reachOnSurface(x - margin, y - margin, right - x + 2 * margin,
+                                       bottom - y + 2 * margin, surface.backBuffer.rect())});
+    if (line.isEmpty() || x >= surface.backBuffer.width() || y >= surface.backBuffer.height() ||
+        right < 0 || bottom < 0) {
         return;
     }
     painter.setPen(toQColor(colour));
-    painter.drawText(QPoint(x, static_cast<int>(baseline)), line);
+    const QTextLayout& layout = surface.textLayouts.layout(line, painter.font());
+    if (layout.lineCount() == 0) {
+        return;
+    }
+    // The line's own ascent is exact where the metrics' is rounded: placed so, its baseline falls
+    // on the same row as that of a text drawn afresh.
+    const double top = static_cast<double>(baseline) - layout.lineAt(0).ascent();
+    layout.draw(&painter, QPointF(x, top));
 }
 
 }  // namespace zendrov
