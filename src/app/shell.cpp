@@ -166,7 +166,10 @@ void presentFrame(Shell& shell) {
     }
     std::this_thread::sleep_until(shell.pacer->nextPresentTime(FramePacer::Clock::now()));
     if (shell.mainWindow && shell.mainWindow->surface()) {
-        shell.mainWindow->surface()->present(shell.surface.backBuffer);
+        const QRegion changed =
+            changedRegion(shell.shownSteps, shell.surface.steps, shell.surface.backBuffer.rect());
+        shell.mainWindow->surface()->present(shell.surface.backBuffer, changed);
+        shell.shownSteps = shell.surface.steps;
     }
     shell.frames.notePresent(FrameStatistics::Clock::now());
 }

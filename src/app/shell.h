@@ -50,6 +50,8 @@ struct Shell {
     UiEventQueue events;
 
     DrawingSurface surface;
+    /// How the frame on screen was drawn, to find where the next one differs from it.
+    DrawingSteps shownSteps;
     std::unique_ptr<Dashboard> dashboard;
     std::unique_ptr<WindowKeyboard> keyboardDevice;
     KeyboardInput keyboard;

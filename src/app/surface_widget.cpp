@@ -1,5 +1,6 @@
 #include "app/surface_widget.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "dashboard/drawing_surface.h"
@@ -15,15 +16,24 @@ SurfaceWidget::SurfaceWidget(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void SurfaceWidget::present(const QImage& frame) {
-    // Shares the pixels; the next frame's drawing copies them on its first write.
+void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
+    const bool sameSize = frame.size() == lastFrame_.size();
+    // Shares the pixels; the next frame is drawn into another buffer.
     lastFrame_ = frame;
-    repaint();
+    if (!sameSize) {
+        repaint();
+    } else if (!changed.isEmpty()) {
+        repaint(changed);
+    }
 }
 
-void SurfaceWidget::paintEvent(QPaintEvent*) {
+void SurfaceWidget::paintEvent(QPaintEvent* event) {
+    // A present asks for the part that changed, the window system for whatever it lost; either way
+    // the pixels come from the last frame, 1:1.
     QPainter painter(this);
-    painter.drawImage(0, 0, lastFrame_);
+    for (const QRect& rect : event->region()) {
+        painter.drawImage(rect.topLeft(), lastFrame_, rect);
+    }
 }
 
 }  // namespace zendrov

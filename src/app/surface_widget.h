@@ -1,9 +1,11 @@
 #pragma once
 
 // The drawing surface on screen: shows the last presented back buffer at 566 x 220, unscaled.
-// A repaint or expose from the window system shows that frame again without a new one.
+// A present repaints only the part in which the new frame differs from the one on screen; a
+// repaint or expose from the window system shows the last frame again without a new one.
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 namespace zendrov {
@@ -12,8 +14,9 @@ class SurfaceWidget final : public QWidget {
   public:
     explicit SurfaceWidget(QWidget* parent);
 
-    /// Shows `frame` now (painted and flushed before it returns).
-    void present(const QImage& frame);
+    /// Shows `frame` now. Outside `changed` it must equal the frame shown before; only `changed`
+    /// is painted and flushed, before this returns (all of it when the size differs).
+    void present(const QImage& frame, const QRegion& changed);
 
     const QImage& lastFrame() const { return lastFrame_; }
 
