@@ -277,15 +277,15 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     }
     // The texts are single-byte; Latin-1 reads their ASCII exactly.
     const QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int64_t baseline = static_cast<int64_t>(y) + metrics.ascent();
-    // No glyph is wider than maxWidth(): a bound on the text's reach that needs no layout.
-    const int64_t right = static_cast<int64_t>(x) + int64_t{metrics.maxWidth()} * line.size();
-    const int64_t bottom = baseline + metrics.descent();
+    const KeptText& kept = surface.textLayouts.text(line, painter.font(), *painter.device());
+    const int64_t baseline = static_cast<int64_t>(y) + kept.ascent;
+    // No glyph is wider than maxWidth: a bound on the text's reach that needs no layout.
+    const int64_t right = static_cast<int64_t>(x) + int64_t{kept.maxWidth} * line.size();
+    const int64_t bottom = baseline + kept.descent;
     // Glyphs may stand out of their cells a little and an underline may run below the lowest
     // one; a margin of a line's height on every side holds whatever a font draws. Recorded even
     // when nothing is drawn, so that the steps of two frames stay in line.
-    const int64_t margin = metrics.height();
+    const int64_t margin = kept.height;
     surface.steps.add(
         {.kind = StepKind::text,
          .inputs = {x, y, colour},
@@ -296,18 +296,14 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
                       : reachOnSurface(x - margin, y - margin, right - x + 2 * margin,
                                        bottom - y + 2 * margin, surface.backBuffer.rect())});
     if (line.isEmpty() || x >= surface.backBuffer.width() || y >= surface.backBuffer.height() ||
-        right < 0 || bottom < 0) {
+        right < 0 || bottom < 0 || kept.layout->lineCount() == 0) {
         return;
     }
     painter.setPen(toQColor(colour));
-    const QTextLayout& layout = surface.textLayouts.layout(line, painter.font());
-    if (layout.lineCount() == 0) {
-        return;
-    }
     // The line's own ascent is exact where the metrics' is rounded: placed so, its baseline falls
     // on the same row as that of a text drawn afresh.
-    const double top = static_cast<double>(baseline) - layout.lineAt(0).ascent();
-    layout.draw(&painter, QPointF(x, top));
+    const double top = static_cast<double>(baseline) - kept.layout->lineAt(0).ascent();
+    kept.layout->draw(&painter, QPointF(x, top));
 }
 
 }  // namespace zendrov

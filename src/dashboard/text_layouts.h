@@ -1,11 +1,12 @@
 #pragma once
 
 // Texts laid out once and drawn again from frame to frame. The captions never change and the
-// read-outs seldom do, while laying a line out (shaping it into positioned glyphs) costs more
-// than drawing it; a small store of the latest layouts saves that work in most frames. A kept
-// layout draws exactly what QPainter::drawText draws for the same text and font.
+// read-outs seldom do, while laying a line out (shaping it into positioned glyphs) and measuring
+// its font cost more than drawing it; a small store of the latest layouts saves that work in most
+// frames. A kept layout draws exactly what QPainter::drawText draws for the same text and font.
 
 #include <QFont>
+#include <QPaintDevice>
 #include <QString>
 #include <QTextLayout>
 
@@ -15,14 +16,24 @@
 
 namespace zendrov {
 
+/// One text laid out as one line, the line's top at 0, with its font's measures on the device.
+struct KeptText {
+    std::unique_ptr<QTextLayout> layout;
+    /// Whole pixels, as QFontMetrics gives them.
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    int maxWidth = 0;
+};
+
 class TextLayouts {
   public:
     /// How many layouts are kept; the one used longest ago gives way to a new one.
     static constexpr std::size_t kCapacity = 16;
 
-    /// `text` laid out as one line in `font`, the line's top at 0: made now, or kept from an
-    /// earlier call with the same text and font.
-    const QTextLayout& layout(const QString& text, const QFont& font);
+    /// `text` in `font` as drawn on `device`: laid out now, or kept from an earlier call with the
+    /// same text and font on a device of the same resolution.
+    const KeptText& text(const QString& text, const QFont& font, const QPaintDevice& device);
 
     /// How many layouts are kept now.
     std::size_t size() const { return entries_.size(); }
@@ -31,7 +42,9 @@ class TextLayouts {
     struct Entry {
         QString text;
         QFont font;
-        std::unique_ptr<QTextLayout> layout;
+        int dpiX = 0;
+        int dpiY = 0;
+        KeptText kept;
         uint64_t lastUse = 0;
     };
 
