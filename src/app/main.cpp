@@ -13,6 +13,13 @@ int main(int argc, char* argv[]) {
             stderr);
         return 0;
     }
+    // Every frame presents the part of the surface that changed. Through shared memory the X11
+    // backing store must wait for the X server to finish reading one present before it paints
+    // the next (a round trip, and a wake-up of Qt's event thread, in every frame); sent with the
+    // request instead, the few kilobytes of a present cost less than that wait.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     QApplication app(argc, argv);
     // Windows are hidden and shown, never closed; the loop alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
