@@ -154,6 +154,60 @@ TEST(Reach, OfFractionalAreaCoversEveryPixelItTouches) {
     EXPECT_EQ(reachOnSurface(QRectF(0, 0, qInf(), 10), kSurface), QRect());
 }
 
+// --- What a step reaches ---------------------------------------------------------------------
+
+struct InkCase {
+    const char* name;
+    const char* text;
+    int pixelSize;
+    void (*style)(QFont&);
+    QPoint at;
+    friend void PrintTo(const InkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextInk : public testing::TestWithParam<InkCase> {};
+
+// A text step's reach is worked out from font measures, not from the pixels drawn: every pixel
+// the text changes must lie in it all the same.
+TEST_P(TextInk, LiesWithinTheStepsReach) {
+    const InkCase& c = GetParam();
+    DrawingSurface surface;
+    ASSERT_TRUE(initDrawingSurface(surface));
+    clearSurface(surface, 0x102030);
+    const QImage blank = surface.backBuffer.copy();
+    QFont font = surfaceDefaultFont();
+    font.setPixelSize(c.pixelSize);
+    c.style(font);
+    ASSERT_TRUE(beginShapes(surface));
+    drawText(surface, c.at.x(), c.at.y(), c.text, 0xFFFFFF, &font);
+    endShapes(surface);
+    const QRect reach = surface.steps.steps.back().reach;
+    const QRect ink =
+        dashboard_testing::boundsWhere(surface.backBuffer, [](QRgb p) { return p != 0xFF302010; });
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(reach.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width()
+                                     << "x" << ink.height() << " reach " << reach.x() << ","
+                                     << reach.y() << " " << reach.width() << "x" << reach.height();
+    EXPECT_NE(blank, surface.backBuffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextInk,
+    testing::Values(
+        InkCase{"ReadOut", "7700 U/min", 13, [](QFont&) {}, {82, 162}},
+        InkCase{"Descenders", "gjpqy|()", 13, [](QFont&) {}, {100, 100}},
+        InkCase{"UnderlinedGearNumber", "N", 47, [](QFont& f) { f.setUnderline(true); }, {275, 10}},
+        InkCase{"UnderlinedWithDescenders",
+                "gjy",
+                30,
+                [](QFont& f) { f.setUnderline(true); },
+                {100, 60}},
+        InkCase{"Overlined", "Gang:", 20, [](QFont& f) { f.setOverline(true); }, {270, 5}},
+        InkCase{"StruckOut", "Nitro", 13, [](QFont& f) { f.setStrikeOut(true); }, {274, 195}},
+        InkCase{"Italic", "fjW/", 40, [](QFont& f) { f.setItalic(true); }, {200, 80}},
+        InkCase{"LargeAtTheEdge", "W", 90, [](QFont&) {}, {520, 150}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Records of real frames ------------------------------------------------------------------
 
 VehicleState stateWith(int gear, int32_t rpm, float speedKmh, int32_t nitroReserve) {

@@ -282,19 +282,16 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     // No glyph is wider than maxWidth: a bound on the text's reach that needs no layout.
     const int64_t right = static_cast<int64_t>(x) + int64_t{kept.maxWidth} * line.size();
     const int64_t bottom = baseline + kept.descent;
-    // Glyphs may stand out of their cells a little and an underline may run below the lowest
-    // one; a margin of a line's height on every side holds whatever a font draws. Recorded even
-    // when nothing is drawn, so that the steps of two frames stay in line.
-    const int64_t margin = kept.height;
+    // Recorded even when nothing is drawn, so that the steps of two frames stay in line.
     surface.steps.add(
         {.kind = StepKind::text,
          .inputs = {x, y, colour},
          .text = line,
          .font = painter.font(),
-         .reach = line.isEmpty()
-                      ? QRect()
-                      : reachOnSurface(x - margin, y - margin, right - x + 2 * margin,
-                                       bottom - y + 2 * margin, surface.backBuffer.rect())});
+         .reach = line.isEmpty() ? QRect()
+                                 : reachOnSurface(int64_t{x} + kept.reach.x(),
+                                                  int64_t{y} + kept.reach.y(), kept.reach.width(),
+                                                  kept.reach.height(), surface.backBuffer.rect())});
     if (line.isEmpty() || x >= surface.backBuffer.width() || y >= surface.backBuffer.height() ||
         right < 0 || bottom < 0 || kept.layout->lineCount() == 0) {
         return;

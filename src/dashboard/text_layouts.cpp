@@ -4,10 +4,32 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace zendrov {
 namespace {
+
+// Pixels to spare around a text's reach, for smoothing that tints a neighbouring pixel.
+constexpr int kSpareMargin = 2;
+
+// The glyphs' ink as the metrics bound it, the cell, and the band in which a decoration line
+// can run: from the top of the cell down to the underline's lowest row, along the whole line.
+QRect reachOf(const QString& text, const QFont& font, const QFontMetrics& metrics,
+              const QTextLayout& layout) {
+    const int baseline = metrics.ascent();
+    const int advance = std::max(metrics.horizontalAdvance(text),
+                                 static_cast<int>(std::ceil(layout.boundingRect().width())));
+    QRect reach =
+        metrics.boundingRect(text).translated(0, baseline) | QRect(0, 0, advance, metrics.height());
+    if (font.underline() || font.overline() || font.strikeOut()) {
+        const int thickness = std::max(1, metrics.lineWidth());
+        const int lowest =
+            baseline + std::max(metrics.underlinePos(), metrics.descent()) + 2 * thickness;
+        reach |= QRect(0, 0, advance, lowest + 1);
+    }
+    return reach.adjusted(-kSpareMargin, -kSpareMargin, kSpareMargin, kSpareMargin);
+}
 
 KeptText laidOut(const QString& text, const QFont& font, const QPaintDevice& device) {
     KeptText kept;
@@ -27,8 +49,8 @@ KeptText laidOut(const QString& text, const QFont& font, const QPaintDevice& dev
     const QFontMetrics metrics(font, &device);
     kept.ascent = metrics.ascent();
     kept.descent = metrics.descent();
-    kept.height = metrics.height();
     kept.maxWidth = metrics.maxWidth();
+    kept.reach = reachOf(text, font, metrics, *kept.layout);
     return kept;
 }
 

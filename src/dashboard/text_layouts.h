@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPaintDevice>
+#include <QRect>
 #include <QString>
 #include <QTextLayout>
 
@@ -22,8 +23,10 @@ struct KeptText {
     /// Whole pixels, as QFontMetrics gives them.
     int ascent = 0;
     int descent = 0;
-    int height = 0;
     int maxWidth = 0;
+    /// The pixels the text can cover with its cell's top-left at (0, 0): the ink of its glyphs,
+    /// any underline, overline or strike-out line, and a pixel or two to spare.
+    QRect reach;
 };
 
 class TextLayouts {
