@@ -279,7 +279,7 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     const QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     const KeptText& kept = surface.textLayouts.text(line, painter.font(), *painter.device());
     const int64_t baseline = static_cast<int64_t>(y) + kept.ascent;
-    // No glyph is wider than maxWidth: a bound on the text's reach that needs no layout.
+    // No glyph is wider than maxWidth: how far right the text can reach at most.
     const int64_t right = static_cast<int64_t>(x) + int64_t{kept.maxWidth} * line.size();
     const int64_t bottom = baseline + kept.descent;
     // Recorded even when nothing is drawn, so that the steps of two frames stay in line.
