@@ -20,6 +20,7 @@ namespace {
 
 using dashboard_testing::boundsWhere;
 using dashboard_testing::near;
+using dashboard_testing::stateWith;
 
 constexpr QRgb kBackground = 0xFF3C3C3C;
 constexpr QRgb kReadoutFrame = 0xFF545454;
@@ -35,15 +36,6 @@ const QRect kSpeedReadoutFrame(420, 154, 70, 20);
 const QRect kRpmReadoutFrame(80, 160, 80, 20);
 const QPointF kSpeedHub(452, 114);
 const QPointF kTachometerHub(117, 115);
-
-VehicleState stateWith(int gear, int32_t rpm, float speedKmh, int32_t nitroReserve) {
-    VehicleState state;
-    state.gear = static_cast<int8_t>(gear);
-    state.rpm = rpm;
-    state.speedKmh = speedKmh;
-    state.nitroReserve = nitroReserve;
-    return state;
-}
 
 class DashboardFrame : public testing::Test {
   protected:

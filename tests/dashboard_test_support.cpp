@@ -158,6 +158,15 @@ QPointF expectedTip(QPointF pivot, double length, double angle) {
     return pivot - (length - 0.5) * QPointF(std::cos(radians), std::sin(radians));
 }
 
+VehicleState stateWith(int gear, int32_t rpm, float speedKmh, int32_t nitroReserve) {
+    VehicleState state;
+    state.gear = static_cast<int8_t>(gear);
+    state.rpm = rpm;
+    state.speedKmh = speedKmh;
+    state.nitroReserve = nitroReserve;
+    return state;
+}
+
 bool near(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&

@@ -51,6 +51,9 @@ QPointF farthestInk(const QImage& image, QPointF pivot, double radius, QRgb back
 /// clockwise from pointing left, taken to the centre of the pixel at the point.
 QPointF expectedTip(QPointF pivot, double length, double angle);
 
+/// A vehicle state with the fields the dashboard reads; the rest as they start.
+VehicleState stateWith(int gear, int32_t rpm, float speedKmh, int32_t nitroReserve);
+
 /// True when every channel of `a` is within `tolerance` of `b`.
 bool near(QRgb a, QRgb b, int tolerance);
 

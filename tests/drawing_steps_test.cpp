@@ -14,6 +14,8 @@
 namespace zendrov {
 namespace {
 
+using dashboard_testing::stateWith;
+
 const QRect kSurface(0, 0, kSurfaceWidth, kSurfaceHeight);
 
 DrawStep clearStep() {
@@ -209,15 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Records of real frames ------------------------------------------------------------------
-
-VehicleState stateWith(int gear, int32_t rpm, float speedKmh, int32_t nitroReserve) {
-    VehicleState state;
-    state.gear = static_cast<int8_t>(gear);
-    state.rpm = rpm;
-    state.speedKmh = speedKmh;
-    state.nitroReserve = nitroReserve;
-    return state;
-}
 
 // Two dashboard frames drawn one after the other, as the main loop draws them.
 class FramePairs : public testing::Test {
