@@ -1,6 +1,8 @@
 #include "dashboard/text_layouts.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLine>
 
 #include <algorithm>
@@ -13,15 +15,21 @@ namespace {
 // Pixels to spare around a text's reach, for smoothing that tints a neighbouring pixel.
 constexpr int kSpareMargin = 2;
 
-// The glyphs' ink as the metrics bound it, the cell, and the band in which a decoration line
-// can run: from the top of the cell down to the underline's lowest row, along the whole line.
-QRect reachOf(const QString& text, const QFont& font, const QFontMetrics& metrics,
-              const QTextLayout& layout) {
+// The ink of the laid-out glyphs, the cell, and the band in which a decoration line can run:
+// from the top of the cell down to the underline's lowest row, along the whole line.
+QRect reachOf(const QFont& font, const QFontMetrics& metrics, const QTextLayout& layout) {
     const int baseline = metrics.ascent();
-    const int advance = std::max(metrics.horizontalAdvance(text),
-                                 static_cast<int>(std::ceil(layout.boundingRect().width())));
-    QRect reach =
-        metrics.boundingRect(text).translated(0, baseline) | QRect(0, 0, advance, metrics.height());
+    const int advance = static_cast<int>(std::ceil(layout.boundingRect().width()));
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont glyphFont = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            ink |= glyphFont.boundingRect(glyphs[i]).translated(positions[i]);
+        }
+    }
+    QRect reach = ink.toAlignedRect() | QRect(0, 0, advance, metrics.height());
     if (font.underline() || font.overline() || font.strikeOut()) {
         const int thickness = std::max(1, metrics.lineWidth());
         const int lowest =
@@ -50,7 +58,7 @@ KeptText laidOut(const QString& text, const QFont& font, const QPaintDevice& dev
     kept.ascent = metrics.ascent();
     kept.descent = metrics.descent();
     kept.maxWidth = metrics.maxWidth();
-    kept.reach = reachOf(text, font, metrics, *kept.layout);
+    kept.reach = reachOf(font, metrics, *kept.layout);
     return kept;
 }
 
