@@ -1,11 +1,9 @@
 #pragma once
 
-// The one QApplication of a shell test process, made on first use: windows on the offscreen
-// platform, sound to OpenAL Soft's silent null device, whatever the caller's environment says.
+// The one QApplication of a shell test process, made on first use. test_environment.cpp has
+// already put it on the offscreen platform and the sound on OpenAL Soft's silent null device.
 
 #include <QApplication>
-
-#include <stdlib.h>
 
 namespace zendrov {
 
@@ -14,11 +12,7 @@ inline QApplication& shellTestApplication() {
     static char name[] = "shell_test";
     static char* argv[] = {name, nullptr};
     // Lives until the process ends.
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        return new QApplication(argc, argv);
-    }();
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
