@@ -3,13 +3,16 @@
 #                     AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every
 #                     fuzzer
 #   make check        the plain suite alone (quicker while working)
+#   make package      the Debian package build/zendrov_<version>_<arch>.deb
+#   make test-package the package checked (lintian, desktop entry, metainfo) and installed,
+#                     started and purged in a throw-away minimal Debian root
 BUILD_DIR ?= build
 SAN_BUILD_DIR ?= build-san
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run test check test-sanitize fuzz clean
+.PHONY: all deps configure build run test check test-sanitize fuzz package test-package clean
 
 all: build
 
@@ -36,7 +39,15 @@ test-sanitize: deps
 fuzz: deps
 	./scripts/run-fuzzers $(FUZZ_SECONDS)
 
-test: check test-sanitize fuzz
+package: deps build
+	cmake --build $(BUILD_DIR) --target package
+
+# Once per `make test`, outside both CTest runs: it needs root, the network on a fresh machine,
+# and a few minutes.
+test-package: package
+	./scripts/test-package $(BUILD_DIR)
+
+test: check test-sanitize fuzz test-package
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) build-fuzz

@@ -1,12 +1,20 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <utility>
 
+#include "app/command_line.h"
 #include "app/display_probe.h"
+#include "app/platform_failure.h"
+#include "app/settings_location.h"
 #include "app/shell.h"
 
 int main(int argc, char* argv[]) {
     using namespace zendrov;
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (answerCommandLine(commandLine, stdout, stderr)) {
+        return 0;
+    }
     if (!displayAvailable(processEnvironment)) {
         std::fputs(
             "zendrov: no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none)\n",
@@ -20,11 +28,18 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-    QApplication app(argc, argv);
+    // Qt sees the program's name alone: none of its own options may change what the program does.
+    int qtArgc = 1;
+    PlatformFailureGuard platformFailure;
+    QApplication app(qtArgc, argv);
+    platformFailure.end();
     // Windows are hidden and shown, never closed; the loop alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Shell shell;
+    ShellPlatform platform;
+    platform.settingsPath =
+        settingsFilePath(commandLine.settingsInConfigFolder, processEnvironment);
+    Shell shell(std::move(platform));
     if (startUp(shell)) {
         while (runFrame(shell)) {
         }

@@ -1,6 +1,7 @@
 // make_pictures OUTPUT_DIR: draws the ten dashboard pictures as 24-bit bitmap files and the program
-// icon as PNG into OUTPUT_DIR. The output is committed under assets/pictures; drawing is
-// deterministic, so a second run gives the same bytes.
+// icon as PNG into OUTPUT_DIR, and the icon in the icon theme's sizes into OUTPUT_DIR/hicolor. The
+// output is committed under assets/pictures; drawing is deterministic, so a second run gives the
+// same bytes.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -102,6 +103,14 @@ int main(int argc, char* argv[]) {
     const QByteArray icon = encodePng(drawProgramIcon());
     if (icon.isEmpty() || !writeBytes(outputDir, programIcon().fileName, icon)) {
         return 1;
+    }
+    for (const int size : kIconThemeSizes) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        const QByteArray themeIcon = encodePng(drawProgramIcon(size));
+        if (!QDir().mkpath(outputDir.filePath(folder)) || themeIcon.isEmpty() ||
+            !writeBytes(QDir(outputDir.filePath(folder)), "zendrov.png", themeIcon)) {
+            return 1;
+        }
     }
     return 0;
 }

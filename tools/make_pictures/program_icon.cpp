@@ -11,7 +11,8 @@
 namespace zendrov::pictures {
 namespace {
 
-constexpr int kIconSize = 32;
+// The drawing's own units: a 32-unit square.
+constexpr int kDrawingSize = 32;
 // Drawn four times larger and reduced, so that the small shapes get even, soft edges.
 constexpr int kOversampling = 4;
 
@@ -91,19 +92,19 @@ void drawNeedle(QPainter& painter) {
 
 }  // namespace
 
-QImage drawProgramIcon() {
-    QImage large(kIconSize * kOversampling, kIconSize * kOversampling,
-                 QImage::Format_ARGB32_Premultiplied);
+QImage drawProgramIcon(int size) {
+    QImage large(size * kOversampling, size * kOversampling, QImage::Format_ARGB32_Premultiplied);
     large.fill(Qt::transparent);
     {
         QPainter painter(&large);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(kOversampling, kOversampling);
+        const double scale = static_cast<double>(size * kOversampling) / kDrawingSize;
+        painter.scale(scale, scale);
         drawDialFace(painter);
         drawScale(painter);
         drawNeedle(painter);
     }
-    return large.scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -1,0 +1,125 @@
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <optional>
+
+namespace zendrov {
+namespace {
+
+enum class Option { usage, version, settingsInConfigFolder };
+
+const QString kUsageOption = QStringLiteral("help");
+const QString kVersionOption = QStringLiteral("version");
+const QString kConfigFolderOption = QStringLiteral("xdg-config");
+const QString kEndOfOptions = QStringLiteral("--");
+
+// Each argument is read on its own: none of the options takes a value, so an argument is either
+// exactly one known option or ignored as a whole, and the ignored ones can be named as typed.
+// A single dash works like two (-help, -version), so that -reverse is one unknown option and not
+// the letters r, e, v, e, r, s, e.
+std::optional<Option> knownOption(const QString& argument) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), kUsageOption}));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), kVersionOption}));
+    parser.addOption(QCommandLineOption(kConfigFolderOption));
+    if (!parser.parse({QStringLiteral("zendrov"), argument}) ||
+        !parser.positionalArguments().isEmpty()) {
+        return std::nullopt;
+    }
+    if (parser.isSet(kUsageOption)) {
+        return Option::usage;
+    }
+    if (parser.isSet(kVersionOption)) {
+        return Option::version;
+    }
+    if (parser.isSet(kConfigFolderOption)) {
+        return Option::settingsInConfigFolder;
+    }
+    return std::nullopt;  // "--" alone
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine commandLine;
+    bool usage = false;
+    bool version = false;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        const std::optional<Option> option = optionsEnded ? std::nullopt : knownOption(argument);
+        optionsEnded = optionsEnded || argument == kEndOfOptions;
+        if (!option) {
+            commandLine.ignored.append(argument);
+            continue;
+        }
+        usage = usage || *option == Option::usage;
+        version = version || *option == Option::version;
+        commandLine.settingsInConfigFolder =
+            commandLine.settingsInConfigFolder || *option == Option::settingsInConfigFolder;
+    }
+    if (usage) {
+        commandLine.request = CommandLine::Request::showUsage;
+    } else if (version) {
+        commandLine.request = CommandLine::Request::showVersion;
+    }
+    return commandLine;
+}
+
+CommandLine parseCommandLine(int argc, const char* const argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return parseCommandLine(arguments);
+}
+
+QString usageText() {
+    return QStringLiteral(
+        "Aufruf: zendrov [Option]\n"
+        "\n"
+        "Zendrov simuliert einen Automotor mit Sechsganggetriebe. Tasten: W Gas, S Bremse,\n"
+        "Pfeil hoch und Pfeil runter schalten, E Motor aus und an, Leertaste Nitro.\n"
+        "\n"
+        "Optionen:\n"
+        "  -h, --help      diese Hilfe zeigen\n"
+        "  -v, --version   die Version zeigen\n"
+        "  --xdg-config    die Einstellungen in $XDG_CONFIG_HOME/zendrov/ halten (ohne diese\n"
+        "                  Variable in ~/.config/zendrov/) statt im Arbeitsverzeichnis; so\n"
+        "                  startet das Anwendungsmenü Zendrov\n"
+        "\n"
+        "Jedes andere Argument wird mit einer Meldung übergangen.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("Zendrov " ZENDROV_VERSION);
+}
+
+QString ignoredArgumentLine(const QString& argument) {
+    return QStringLiteral("zendrov: unbekanntes Argument „%1“ wird ignoriert").arg(argument);
+}
+
+bool answerCommandLine(const CommandLine& commandLine, std::FILE* output, std::FILE* errors) {
+    for (const QString& argument : commandLine.ignored) {
+        print(errors, ignoredArgumentLine(argument) + QLatin1Char('\n'));
+    }
+    switch (commandLine.request) {
+        case CommandLine::Request::showUsage:
+            print(output, usageText());
+            return true;
+        case CommandLine::Request::showVersion:
+            print(output, versionText() + QLatin1Char('\n'));
+            return true;
+        case CommandLine::Request::run:
+            break;
+    }
+    return false;
+}
+
+}  // namespace zendrov
