@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr int kOutputRate = 44100;
 constexpr int kEngine = kEngineLoopSound;
-// The engine loop fires 676 times in its 121947 samples at 22050 Hz: 122.23 Hz as recorded.
-constexpr double kRecordedFiringHz = 676.0 * 22050.0 / 121947.0;
+// The engine loop fires 2028 times in its 121947 samples at 22050 Hz: 366.7 Hz as recorded.
+constexpr double kRecordedFiringHz = 2028.0 * 22050.0 / 121947.0;
 
 // What one test wrote: the output as mono float samples, cut into the stretches that sounded.
 struct Recording {
