@@ -130,7 +130,8 @@ struct FadeCase {
     const char* name;
     int32_t rateHz;
     int32_t volumePercent;
-    double playSeconds;  ///< before the stop
+    double playSeconds;          ///< before the stop
+    bool nativeRateWithTheStop;  ///< as the engine asks in the frame it stops
     friend void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -141,6 +142,9 @@ TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
     mixer.setPlaybackRate(kTone, c.rateHz);
     mixer.playSound(kTone, Playback::Main, Repeat::Loop, c.volumePercent);
     const std::vector<float> before = render(c.playSeconds);
+    if (c.nativeRateWithTheStop) {
+        mixer.setPlaybackRate(kTone, 0);
+    }
     mixer.stopAndRewind(kTone);
     const std::vector<float> after = render(0.05);
 
@@ -170,15 +174,16 @@ TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
     EXPECT_LE(largestStep, 1.2 * steepest);
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenAlMixer, OfflineMixerFade,
-                         testing::Values(FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3},
-                                         FadeCase{"AtIdlePitch", 6000, 100, 0.3},
-                                         FadeCase{"AtLimiterPitch", 43200, 100, 0.3},
-                                         FadeCase{"AtHalfVolume", 22050, 50, 0.3},
-                                         FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995}),
-                         [](const testing::TestParamInfo<FadeCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OpenAlMixer, OfflineMixerFade,
+    testing::Values(FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3, false},
+                    FadeCase{"AtIdlePitch", 6000, 100, 0.3, false},
+                    FadeCase{"AtLimiterPitch", 43200, 100, 0.3, false},
+                    FadeCase{"AtHalfVolume", 22050, 50, 0.3, false},
+                    FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995, false},
+                    FadeCase{"AtTheHeardPitchWhenTheNativeRateComesWithTheStop", 6000, 100, 0.3,
+                             true}),
+    [](const testing::TestParamInfo<FadeCase>& info) { return info.param.name; });
 
 TEST_F(OfflineMixerTest, OncePlaysToTheEndAndLoopGoesOn) {
     mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);

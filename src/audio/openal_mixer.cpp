@@ -41,6 +41,11 @@ struct LoadedSound {
     std::vector<uint8_t> samples;
     ALuint tailSource = 0;
     ALuint tailBuffer = 0;
+    /// The main playback's pitch before its last change, and its position then. A stop that comes
+    /// before the playback has moved on (the engine asks for its native rate and a stop in one
+    /// frame) fades at the pitch that was heard.
+    ALfloat pitchBeforeChange = 1.0f;
+    ALint offsetAtChange = -1;
 };
 
 // OpenAL keeps the first error until it is asked; every operation here asks at its end, so a
@@ -95,6 +100,7 @@ struct OpenAlMixer::State {
     LoadedSound* find(int sound);
     void release(LoadedSound& sound) const;
     void releaseFinishedExtras(LoadedSound& sound) const;
+    void setMainPitch(LoadedSound& sound, ALfloat pitch) const;
     void fadeOutMainPlayback(LoadedSound& sound) const;
     void closeDevice();
 };
@@ -203,6 +209,16 @@ void OpenAlMixer::State::releaseFinishedExtras(LoadedSound& sound) const {
     });
 }
 
+void OpenAlMixer::State::setMainPitch(LoadedSound& sound, ALfloat pitch) const {
+    ALfloat current = 1.0f;
+    alGetSourcef(sound.mainSource, AL_PITCH, &current);
+    if (current != pitch) {
+        sound.pitchBeforeChange = current;
+        alGetSourcei(sound.mainSource, AL_SAMPLE_OFFSET, &sound.offsetAtChange);
+    }
+    alSourcef(sound.mainSource, AL_PITCH, pitch);
+}
+
 // Plays what the main playback would have played next, faded to silence, on a source of its own
 // at the same pitch and gain; the caller then stops the main playback. The two calls take effect
 // in the same mixing period unless the mixer thread runs between them, which at worst repeats or
@@ -221,6 +237,9 @@ void OpenAlMixer::State::fadeOutMainPlayback(LoadedSound& sound) const {
     alGetSourcei(sound.mainSource, AL_LOOPING, &looping);
     alGetSourcef(sound.mainSource, AL_PITCH, &pitch);
     alGetSourcef(sound.mainSource, AL_GAIN, &gain);
+    if (offset == sound.offsetAtChange) {
+        pitch = sound.pitchBeforeChange;
+    }
     const int32_t frames =
         roundToInt32(std::ceil(kFadeOutSeconds * sound.nativeRateHz * static_cast<double>(pitch)));
     const std::vector<int16_t> tail =
@@ -381,10 +400,9 @@ void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
         return;
     }
     if (rateHz == 0) {
-        alSourcef(loaded->mainSource, AL_PITCH, 1.0f);
+        s.setMainPitch(*loaded, 1.0f);
     } else if (rateHz >= kMinPlaybackRateHz && rateHz <= kMaxRateOverOutputRate * s.outputRateHz) {
-        alSourcef(loaded->mainSource, AL_PITCH,
-                  toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
+        s.setMainPitch(*loaded, toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
     }
     clearAlError();
 }
