@@ -1,10 +1,13 @@
 #pragma once
 
-// Simple measurements of rendered audio for the mixer tests: level and pitch.
+// Simple measurements of rendered audio for the mixer tests: level, pitch and spectrum.
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <span>
+#include <vector>
 
 namespace zendrov::test {
 
@@ -68,6 +71,116 @@ inline double repetitionPeriod(std::span<const float> samples, std::size_t short
     const double curvature = before - 2.0 * bestValue + after;
     const double offset = curvature < 0.0 ? 0.5 * (before - after) / curvature : 0.0;
     return static_cast<double>(best) + offset;
+}
+
+/// The power spectrum of a stretch of sound: Hann-windowed, zero-padded to a power of two.
+struct Spectrum {
+    std::vector<double> power;  ///< per bin, from 0 Hz up to half the sample rate
+    double binHz = 0.0;
+
+    double frequencyOf(std::size_t bin) const { return static_cast<double>(bin) * binHz; }
+
+    /// Power in the bins from `lowHz` up to but not including `highHz`.
+    double powerBetween(double lowHz, double highHz) const {
+        const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(lowHz / binHz)));
+        double sum = 0.0;
+        for (std::size_t bin = first; bin < power.size() && frequencyOf(bin) < highHz; ++bin) {
+            sum += power[bin];
+        }
+        return sum;
+    }
+
+    double totalPower() const { return powerBetween(0.0, 1e12); }
+
+    /// Power-weighted mean frequency.
+    double centroidHz() const {
+        double weighted = 0.0;
+        for (std::size_t bin = 0; bin < power.size(); ++bin) {
+            weighted += frequencyOf(bin) * power[bin];
+        }
+        return weighted / totalPower();
+    }
+
+    /// The share of the power at and above `hz`.
+    double shareAbove(double hz) const { return powerBetween(hz, 1e12) / totalPower(); }
+};
+
+inline Spectrum spectrumOf(std::span<const float> samples, double sampleRate) {
+    std::size_t n = 1;
+    while (n < samples.size()) {
+        n *= 2;
+    }
+    std::vector<std::complex<double>> x(n);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double window =
+            0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / samples.size());
+        x[i] = window * samples[i];
+    }
+    // Iterative radix-2 FFT.
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(x[i], x[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length *= 2) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / length);
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> a = x[start + k];
+                const std::complex<double> b = w * x[start + k + length / 2];
+                x[start + k] = a + b;
+                x[start + k + length / 2] = a - b;
+                w *= step;
+            }
+        }
+    }
+    Spectrum s;
+    s.binHz = sampleRate / static_cast<double>(n);
+    s.power.resize(n / 2 + 1);
+    for (std::size_t bin = 0; bin < s.power.size(); ++bin) {
+        s.power[bin] = std::norm(x[bin]);
+    }
+    return s;
+}
+
+/// How strongly a harmonic series on `fundamentalHz` stands out: the power around each of its
+/// harmonics below `highestHz`, the k-th weighted by 1/k. The band around a harmonic is
+/// `spread` of its frequency wide on either side (for a pitch that wanders), at most a quarter
+/// of the fundamental and at least a bin and a half. A series a sub-octave below the true one
+/// collects the same harmonics at lower weights plus the gaps between them; one an octave above
+/// misses the fundamental; so the true series scores highest.
+inline double harmonicSalience(const Spectrum& s, double fundamentalHz, double highestHz,
+                               double spread) {
+    double sum = 0.0;
+    for (int k = 1; k * fundamentalHz < highestHz; ++k) {
+        const double centre = k * fundamentalHz;
+        const double half =
+            std::max(1.5 * s.binHz, std::min(spread * centre, 0.25 * fundamentalHz));
+        sum += s.powerBetween(centre - half, centre + half) / k;
+    }
+    return sum;
+}
+
+/// The fundamental, between `lowestHz` and `highestFundamentalHz`, of the most salient harmonic
+/// series, searched in steps of `stepHz`.
+inline double strongestSeriesHz(const Spectrum& s, double lowestHz, double highestFundamentalHz,
+                                double stepHz, double highestHz, double spread) {
+    double best = lowestHz;
+    double bestSalience = -1.0;
+    for (double f = lowestHz; f <= highestFundamentalHz; f += stepHz) {
+        const double salience = harmonicSalience(s, f, highestHz, spread);
+        if (salience > bestSalience) {
+            bestSalience = salience;
+            best = f;
+        }
+    }
+    return best;
 }
 
 }  // namespace zendrov::test

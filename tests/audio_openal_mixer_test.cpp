@@ -124,6 +124,67 @@ TEST_F(OfflineMixerTest, StopRewindsAndNothingButPlayStartsAgain) {
     EXPECT_GT(out[5], 0.0f);
 }
 
+// --- a stop fades out instead of cutting the waveform ---
+
+struct FadeCase {
+    const char* name;
+    int32_t rateHz;
+    int32_t volumePercent;
+    double playSeconds;          ///< before the stop
+    bool nativeRateWithTheStop;  ///< as the engine asks in the frame it stops
+    friend void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OfflineMixerFade : public OfflineMixerTest, public testing::WithParamInterface<FadeCase> {};
+
+TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
+    const FadeCase& c = GetParam();
+    mixer.setPlaybackRate(kTone, c.rateHz);
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, c.volumePercent);
+    const std::vector<float> before = render(c.playSeconds);
+    if (c.nativeRateWithTheStop) {
+        mixer.setPlaybackRate(kTone, 0);
+    }
+    mixer.stopAndRewind(kTone);
+    const std::vector<float> after = render(0.05);
+
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (std::abs(after[i]) > 1e-5f) {
+            end = i + 1;
+        }
+    }
+    const double fadeMilliseconds = 1000.0 * static_cast<double>(end) / kOutputRate;
+    EXPECT_GE(fadeMilliseconds, 5.0);
+    EXPECT_LE(fadeMilliseconds, 15.0);
+
+    constexpr std::size_t kMillisecond = 44;
+    ASSERT_GE(end, kMillisecond);
+    const double level = rms(std::span(before).last(20 * kMillisecond));
+    EXPECT_LE(rms(std::span(after).subspan(end - kMillisecond, kMillisecond)), 0.1 * level);
+
+    // The fade goes on from where the playback was, at its pitch and level: no step from one
+    // sample to the next is steeper than the tone's own steepest.
+    const double pitchedHz = kToneHz * c.rateHz / kToneRate;
+    const double steepest = level * std::sqrt(2.0) * 2.0 * M_PI * pitchedHz / kOutputRate;
+    double largestStep = std::abs(double{after[0]} - before.back());
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        largestStep = std::max(largestStep, std::abs(double{after[i]} - after[i - 1]));
+    }
+    EXPECT_LE(largestStep, 1.2 * steepest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenAlMixer, OfflineMixerFade,
+    testing::Values(FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3, false},
+                    FadeCase{"AtIdlePitch", 6000, 100, 0.3, false},
+                    FadeCase{"AtLimiterPitch", 43200, 100, 0.3, false},
+                    FadeCase{"AtHalfVolume", 22050, 50, 0.3, false},
+                    FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995, false},
+                    FadeCase{"AtTheHeardPitchWhenTheNativeRateComesWithTheStop", 6000, 100, 0.3,
+                             true}),
+    [](const testing::TestParamInfo<FadeCase>& info) { return info.param.name; });
+
 TEST_F(OfflineMixerTest, OncePlaysToTheEndAndLoopGoesOn) {
     mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
     render(1.05);

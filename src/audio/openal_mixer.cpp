@@ -6,10 +6,12 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "audio/fade_out_tail.h"
 #include "audio/volume_law.h"
 #include "audio/wav_image.h"
 #include "sim/number_conversion.h"
@@ -26,11 +28,24 @@ static_assert(std::endian::native == std::endian::little, "16-bit samples would 
 constexpr int32_t kMinPlaybackRateHz = 100;
 constexpr int64_t kMaxRateOverOutputRate = 10;
 
+// A stopped main playback fades out over this long instead of stopping mid-waveform.
+constexpr double kFadeOutSeconds = 0.010;
+
 struct LoadedSound {
     ALuint buffer = 0;
     ALuint mainSource = 0;
     int nativeRateHz = 0;
     std::vector<ALuint> extraSources;
+    /// The sample data once more, for the fade-out tail, and the source and buffer that play it.
+    WavFormat format;
+    std::vector<uint8_t> samples;
+    ALuint tailSource = 0;
+    ALuint tailBuffer = 0;
+    /// The main playback's pitch before its last change, and its position then. A stop that comes
+    /// before the playback has moved on (the engine asks for its native rate and a stop in one
+    /// frame) fades at the pitch that was heard.
+    ALfloat pitchBeforeChange = 1.0f;
+    ALint offsetAtChange = -1;
 };
 
 // OpenAL keeps the first error until it is asked; every operation here asks at its end, so a
@@ -85,6 +100,8 @@ struct OpenAlMixer::State {
     LoadedSound* find(int sound);
     void release(LoadedSound& sound) const;
     void releaseFinishedExtras(LoadedSound& sound) const;
+    void setMainPitch(LoadedSound& sound, ALfloat pitch) const;
+    void fadeOutMainPlayback(LoadedSound& sound) const;
     void closeDevice();
 };
 
@@ -167,9 +184,14 @@ void OpenAlMixer::State::release(LoadedSound& sound) const {
         alDeleteSources(1, &source);
     }
     sound.extraSources.clear();
-    if (sound.mainSource != 0) {
-        alSourceStop(sound.mainSource);
-        alDeleteSources(1, &sound.mainSource);
+    for (ALuint* source : {&sound.mainSource, &sound.tailSource}) {
+        if (*source != 0) {
+            alSourceStop(*source);
+            alDeleteSources(1, source);
+        }
+    }
+    if (sound.tailBuffer != 0) {
+        alDeleteBuffers(1, &sound.tailBuffer);
     }
     if (sound.buffer != 0) {
         alDeleteBuffers(1, &sound.buffer);
@@ -185,6 +207,68 @@ void OpenAlMixer::State::releaseFinishedExtras(LoadedSound& sound) const {
         alDeleteSources(1, &source);
         return true;
     });
+}
+
+void OpenAlMixer::State::setMainPitch(LoadedSound& sound, ALfloat pitch) const {
+    ALfloat current = 1.0f;
+    alGetSourcef(sound.mainSource, AL_PITCH, &current);
+    if (current != pitch) {
+        sound.pitchBeforeChange = current;
+        alGetSourcei(sound.mainSource, AL_SAMPLE_OFFSET, &sound.offsetAtChange);
+    }
+    alSourcef(sound.mainSource, AL_PITCH, pitch);
+}
+
+// Plays what the main playback would have played next, faded to silence, on a source of its own
+// at the same pitch and gain; the caller then stops the main playback. The two calls take effect
+// in the same mixing period unless the mixer thread runs between them, which at worst repeats or
+// skips a sliver of the sound.
+void OpenAlMixer::State::fadeOutMainPlayback(LoadedSound& sound) const {
+    ALint state = AL_STOPPED;
+    alGetSourcei(sound.mainSource, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        return;
+    }
+    ALint offset = 0;
+    ALint looping = AL_FALSE;
+    ALfloat pitch = 1.0f;
+    ALfloat gain = 1.0f;
+    alGetSourcei(sound.mainSource, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(sound.mainSource, AL_LOOPING, &looping);
+    alGetSourcef(sound.mainSource, AL_PITCH, &pitch);
+    alGetSourcef(sound.mainSource, AL_GAIN, &gain);
+    if (offset == sound.offsetAtChange) {
+        pitch = sound.pitchBeforeChange;
+    }
+    const int32_t frames =
+        roundToInt32(std::ceil(kFadeOutSeconds * sound.nativeRateHz * static_cast<double>(pitch)));
+    const std::vector<int16_t> tail =
+        fadeOutTail({sound.format, sound.samples}, offset, frames, looping == AL_TRUE);
+    if (tail.empty()) {
+        return;
+    }
+    clearAlError();
+    if (sound.tailBuffer == 0) {
+        alGenBuffers(1, &sound.tailBuffer);
+    }
+    if (sound.tailSource == 0) {
+        // The default resampler: a sinc one would start from silence as its past and ring.
+        sound.tailSource = newSource(0, Playback::Extra).value_or(0);
+    }
+    if (!alCallsSucceeded() || sound.tailBuffer == 0 || sound.tailSource == 0) {
+        return;  // no fade, a plain stop
+    }
+    // A buffer can be refilled only while no source holds it.
+    alSourceStop(sound.tailSource);
+    alSourcei(sound.tailSource, AL_BUFFER, 0);
+    alBufferData(sound.tailBuffer,
+                 sound.format.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, tail.data(),
+                 static_cast<ALsizei>(tail.size() * sizeof(int16_t)), sound.nativeRateHz);
+    alSourcei(sound.tailSource, AL_BUFFER, static_cast<ALint>(sound.tailBuffer));
+    alSourcef(sound.tailSource, AL_PITCH, pitch);
+    alSourcef(sound.tailSource, AL_GAIN, gain);
+    alSourcePlay(sound.tailSource);
+    clearAlError();
 }
 
 void OpenAlMixer::State::closeDevice() {
@@ -258,6 +342,8 @@ bool OpenAlMixer::loadSound(int sound, std::span<const uint8_t> wavImage) {
     }
     LoadedSound loaded;
     loaded.nativeRateHz = wav->format.sampleRate;
+    loaded.format = wav->format;
+    loaded.samples.assign(wav->samples.begin(), wav->samples.end());
     clearAlError();
     alGenBuffers(1, &loaded.buffer);
     if (!alCallsSucceeded()) {
@@ -314,10 +400,9 @@ void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
         return;
     }
     if (rateHz == 0) {
-        alSourcef(loaded->mainSource, AL_PITCH, 1.0f);
+        s.setMainPitch(*loaded, 1.0f);
     } else if (rateHz >= kMinPlaybackRateHz && rateHz <= kMaxRateOverOutputRate * s.outputRateHz) {
-        alSourcef(loaded->mainSource, AL_PITCH,
-                  toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
+        s.setMainPitch(*loaded, toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
     }
     clearAlError();
 }
@@ -333,6 +418,7 @@ void OpenAlMixer::setVolume(int sound, int32_t volumePercent) {
 void OpenAlMixer::stopAndRewind(int sound) {
     State& s = *state_;
     if (LoadedSound* loaded = s.find(sound)) {
+        s.fadeOutMainPlayback(*loaded);
         alSourceRewind(loaded->mainSource);
         clearAlError();
     }

@@ -3,7 +3,8 @@
 // The SoundMixer on OpenAL Soft. Each sound is one buffer holding its samples and one main
 // source; an extra playback is another source on the same buffer, deleted once it has finished,
 // the next time an extra playback of that sound starts. Sources are head-relative with distance
-// attenuation off, so every playback is centred and plays at exactly its volume.
+// attenuation off, so every playback is centred and plays at exactly its volume. A main playback
+// stopped while it plays fades out over 10 ms on a source of its own, instead of cutting off.
 //
 // The output is the default device, or an offline loopback device that mixes only when asked
 // (tests and renders: nothing reaches a speaker and time is under the caller's control). Left out:

@@ -24,7 +24,7 @@ std::vector<uint8_t> engineLoopImage() {
     return assembleWaveImage({
         formatChunk(format, true),
         factChunk(kEngineLoopFrames),
-        dataChunk(encodeUnsigned8(synthesizeEngineLoop())),
+        dataChunk(encodeEngineLoop(synthesizeEngineLoop())),
         infoListChunk("Engine loop", kSoftware),
     });
 }

@@ -9,7 +9,8 @@ constexpr double kAttackSeconds = 0.002;
 constexpr double kHoldSeconds = 0.35;
 constexpr double kDecaySeconds = 0.22;
 constexpr double kFadeSeconds = 0.04;
-constexpr double kPeakLevel = 0.6;
+// With the engine loop (peak 0.5) and a shift (0.24) on top, the mix stays below full scale.
+constexpr double kPeakLevel = 0.2;
 
 // The hiss band sinks from bright to duller as the pressure drops; the whoosh swells and fades.
 constexpr double kHissStartHz = 6000.0;

@@ -7,7 +7,8 @@
 namespace zendrov::sounds {
 namespace {
 
-constexpr double kPeakLevel = 0.7;
+// With the engine loop (peak 0.5) and the nitro (0.2) on top, the mix stays below full scale.
+constexpr double kPeakLevel = 0.24;
 // The last stretch fades to exact silence, so a sound that ends mid-ring does not click.
 constexpr double kFadeStartSeconds = 0.36;
 constexpr double kFadeSeconds = 0.07;
