@@ -16,8 +16,10 @@
 
 #include "audio/built_in_sounds.h"
 #include "audio/engine_audio.h"
+#include "audio/mixer_period.h"
 #include "audio/openal_mixer.h"
 #include "audio_measure.h"
+#include "audio_test_images.h"
 #include "drivetrain_rig.h"
 #include "sim/drivetrain.h"
 #include "sim/simulation_constants.h"
@@ -57,6 +59,8 @@ class WaveOutputTest : public testing::Test {
                               << "\n";
         setenv("ALSOFT_CONF", config.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
+        // As the program does at its start; the writer's settings above must still hold.
+        ASSERT_TRUE(requestShortMixerPeriod());
     }
 
     static void TearDownTestSuite() {
@@ -396,6 +400,66 @@ TEST_F(WaveOutputTest, EngineVoiceFromIdleToTheLimiterStopAndAFullMix) {
         idle.meanRpm, idleOrder, idleCentroid, 100.0 * idleAbove150, limiter.meanRpm, limiterOrder,
         limiterCentroid, limiterAbove8k, lastMillisecond, before, lastMillisecond / before, peak,
         atFullScale, highestRpm);
+}
+
+// --- sounds started in successive frames ---
+
+// A sound that is one sharp click and then silence for less than a frame: each start of it is one
+// click in the output, unless two starts fell into the same mixing period.
+test::Bytes clickImage() {
+    constexpr uint32_t kRate = 22050;
+    constexpr uint32_t kFrames = kRate / 200;  // 5 ms
+    test::Bytes samples;
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        const uint16_t word = i < 4 ? 24000 : 0;
+        samples.push_back(static_cast<uint8_t>(word & 0xFF));
+        samples.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    return test::riff(test::pcmFormat(1, kRate, 16) + test::chunk("data", samples));
+}
+
+// Clicks in the output: rises above half the loudest sample, at least 5 ms apart.
+int countClicks(const std::vector<float>& samples) {
+    float loudest = 0.0f;
+    for (const float x : samples) {
+        loudest = std::max(loudest, std::abs(x));
+    }
+    constexpr std::size_t kApart = kOutputRate / 200;
+    int clicks = 0;
+    std::size_t lastLoud = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) <= 0.5f * loudest) {
+            continue;
+        }
+        if (clicks == 0 || i - lastLoud >= kApart) {
+            ++clicks;
+        }
+        lastLoud = i;
+    }
+    return loudest > 0.0f ? clicks : 0;
+}
+
+TEST_F(WaveOutputTest, ASoundStartedInEveryFrameIsHeardInEveryFrame) {
+    // Nitro held starts its sound again in every frame; at 60 frames a second each start must
+    // reach the output on its own.
+    constexpr int kClick = kNitroSound;
+    constexpr int kStarts = 120;
+    std::vector<float> samples;
+    {
+        OpenAlMixer mixer;
+        ASSERT_TRUE(mixer.open());
+        ASSERT_TRUE(mixer.loadSound(kClick, clickImage()));
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kStarts; ++i) {
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(i * kFrameSeconds)));
+            mixer.playSound(kClick, Playback::Main, Repeat::Once, 100);
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    samples = readRecording().samples;
+    EXPECT_EQ(countClicks(samples), kStarts);
 }
 
 }  // namespace

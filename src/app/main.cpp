@@ -8,6 +8,7 @@
 #include "app/platform_failure.h"
 #include "app/settings_location.h"
 #include "app/shell.h"
+#include "audio/mixer_period.h"
 
 int main(int argc, char* argv[]) {
     using namespace zendrov;
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    // Before any thread of Qt's or OpenAL's could read the environment.
+    requestShortMixerPeriod();
     // Qt sees the program's name alone: none of its own options may change what the program does.
     int qtArgc = 1;
     PlatformFailureGuard platformFailure;
