@@ -164,14 +164,16 @@ void presentFrame(Shell& shell) {
     if (!shell.pacer) {
         return;
     }
-    std::this_thread::sleep_until(shell.pacer->nextPresentTime(FramePacer::Clock::now()));
+    // A clock, not the window system, sets the pace: a compositor sends a hidden or minimised
+    // window no frame callbacks, and the simulation must neither stall nor hurry then.
+    shell.platform.waitUntil(shell.pacer->nextPresentTime(shell.platform.now()));
     if (shell.mainWindow && shell.mainWindow->surface()) {
         const QRegion changed =
             changedRegion(shell.shownSteps, shell.surface.steps, shell.surface.backBuffer.rect());
         shell.mainWindow->surface()->present(shell.surface.backBuffer, changed);
         shell.shownSteps = shell.surface.steps;
     }
-    shell.frames.notePresent(FrameStatistics::Clock::now());
+    shell.frames.notePresent(shell.platform.now());
 }
 
 bool runFrame(Shell& shell) {

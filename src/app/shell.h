@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/frame_pacer.h"
 #include "app/frame_statistics.h"
@@ -35,6 +36,12 @@ struct ShellPlatform {
     std::function<void(const QString& message)> showFailure;  // the "Fehler" box when empty
     std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>();
     std::string settingsPath = kSettingsFileName;
+    /// The clock that paces presents, and the wait for a present's time. The pace depends on them
+    /// alone, never on whether the window is shown, so a hidden or minimised window keeps one
+    /// simulation step per refresh.
+    std::function<FramePacer::Clock::time_point()> now = FramePacer::Clock::now;
+    std::function<void(FramePacer::Clock::time_point)> waitUntil =
+        [](FramePacer::Clock::time_point due) { std::this_thread::sleep_until(due); };
 };
 
 /// Everything of one run. Needs a QApplication for as long as it lives.

@@ -6,6 +6,12 @@
 #include "dashboard/drawing_surface.h"
 
 namespace zendrov {
+namespace {
+
+// The least a present can hand to the window system: one pixel of the frame, painted as it is.
+const QRect kUnchangedFramePart{0, 0, 1, 1};
+
+}  // namespace
 
 SurfaceWidget::SurfaceWidget(QWidget* parent)
     : QWidget(parent), lastFrame_(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32) {
@@ -22,8 +28,11 @@ void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
     lastFrame_ = frame;
     if (!sameSize) {
         repaint();
-    } else if (!changed.isEmpty()) {
-        repaint(changed);
+    } else {
+        // A frame like the one on screen is still presented, as one unchanged pixel. The window
+        // system sees a present in every frame, as from a display that shows each refresh: a
+        // Wayland compositor takes a surface that stops committing for a frozen one.
+        repaint(changed.isEmpty() ? QRegion(kUnchangedFramePart) : changed);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The drawing surface on screen: shows the last presented back buffer at 566 x 220, unscaled.
-// A present repaints only the part in which the new frame differs from the one on screen; a
-// repaint or expose from the window system shows the last frame again without a new one.
+// A present repaints only the part in which the new frame differs from the one on screen, and at
+// least one pixel, so that every frame reaches the window system; a repaint or expose from the
+// window system shows the last frame again without a new one.
 
 #include <QImage>
 #include <QRegion>
@@ -15,7 +16,8 @@ class SurfaceWidget final : public QWidget {
     explicit SurfaceWidget(QWidget* parent);
 
     /// Shows `frame` now. Outside `changed` it must equal the frame shown before; only `changed`
-    /// is painted and flushed, before this returns (all of it when the size differs).
+    /// (one pixel when it is empty) is painted and flushed, before this returns (all of it when
+    /// the size differs).
     void present(const QImage& frame, const QRegion& changed);
 
     const QImage& lastFrame() const { return lastFrame_; }
