@@ -4,6 +4,7 @@
 
 #include "app/display_probe.h"
 #include "app/shell.h"
+#include "app/termination_signals.h"
 
 int main(int argc, char* argv[]) {
     using namespace zendrov;
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
 
     Shell shell;
     if (startUp(shell)) {
-        while (runFrame(shell)) {
+        catchTerminationSignals();
+        while (!terminationRequested() && runFrame(shell)) {
         }
         shutDown(shell);
     }
