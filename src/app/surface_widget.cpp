@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstring>
+
 #include "dashboard/drawing_surface.h"
 
 namespace zendrov {
@@ -10,6 +12,15 @@ namespace {
 
 // The least a present can hand to the window system: one pixel of the frame, painted as it is.
 const QRect kUnchangedFramePart{0, 0, 1, 1};
+
+// Copies `rect` of `from` into the same place of `to`; both have the same size and format.
+void copyPixels(const QImage& from, const QRect& rect, QImage& to) {
+    const qsizetype offset = qsizetype{rect.x()} * (from.depth() / 8);
+    const size_t length = size_t(rect.width()) * size_t(from.depth() / 8);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, length);
+    }
+}
 
 }  // namespace
 
@@ -23,17 +34,22 @@ SurfaceWidget::SurfaceWidget(QWidget* parent)
 }
 
 void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
-    const bool sameSize = frame.size() == lastFrame_.size();
-    // Shares the pixels; the next frame is drawn into another buffer.
-    lastFrame_ = frame;
-    if (!sameSize) {
+    if (frame.size() != lastFrame_.size() || frame.format() != lastFrame_.format() ||
+        frame.depth() % 8 != 0) {
+        lastFrame_ = frame.copy();
         repaint();
-    } else {
-        // A frame like the one on screen is still presented, as one unchanged pixel. The window
-        // system sees a present in every frame, as from a display that shows each refresh: a
-        // Wayland compositor takes a surface that stops committing for a frozen one.
-        repaint(changed.isEmpty() ? QRegion(kUnchangedFramePart) : changed);
+        return;
     }
+    // A frame like the one on screen is still presented, as one unchanged pixel. The window
+    // system sees a present in every frame, as from a display that shows each refresh: a Wayland
+    // compositor takes a surface that stops committing for a frozen one.
+    const QRegion part = changed.isEmpty() ? QRegion(kUnchangedFramePart) : changed & frame.rect();
+    // The widget keeps a copy of its own: sharing the back buffer's pixels instead would have the
+    // next frame's first drawing copy the whole of them.
+    for (const QRect& rect : part) {
+        copyPixels(frame, rect, lastFrame_);
+    }
+    repaint(part);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {

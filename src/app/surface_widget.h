@@ -15,9 +15,9 @@ class SurfaceWidget final : public QWidget {
   public:
     explicit SurfaceWidget(QWidget* parent);
 
-    /// Shows `frame` now. Outside `changed` it must equal the frame shown before; only `changed`
-    /// (one pixel when it is empty) is painted and flushed, before this returns (all of it when
-    /// the size differs).
+    /// Shows `frame` now, from a copy of the widget's own. Outside `changed` it must equal the
+    /// frame shown before; only `changed` (one pixel when it is empty) is painted and flushed,
+    /// before this returns (all of it when the size or format differs).
     void present(const QImage& frame, const QRegion& changed);
 
     const QImage& lastFrame() const { return lastFrame_; }
