@@ -1,7 +1,9 @@
 #include "app/surface_widget.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cstring>
 
@@ -49,7 +51,32 @@ void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
     for (const QRect& rect : part) {
         copyPixels(frame, rect, lastFrame_);
     }
-    repaint(part);
+    paintIntoWindow(part);
+}
+
+void SurfaceWidget::paintIntoWindow(const QRegion& part) {
+    QWidget* topLevel = window();
+    QBackingStore* store = backingStore();
+    QWindow* handle = topLevel->windowHandle();
+    if (store == nullptr || handle == nullptr || !handle->isExposed() || !isVisible() ||
+        store->size() != topLevel->size()) {
+        // Not on screen (or about to change): the widget's own repaint decides what to do.
+        repaint(part);
+        return;
+    }
+    // Straight into the window's backing store and out to the window system: a present needs
+    // none of the widget machinery's dirty tracking and events in between.
+    const QPoint offset = mapTo(topLevel, QPoint(0, 0));
+    const QRegion area = part.translated(offset);
+    store->beginPaint(area);
+    {
+        QPainter painter(store->paintDevice());
+        for (const QRect& rect : part) {
+            painter.drawImage(rect.topLeft() + offset, lastFrame_, rect);
+        }
+    }
+    store->endPaint();
+    store->flush(area, handle);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {

@@ -26,6 +26,8 @@ class SurfaceWidget final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void paintIntoWindow(const QRegion& part);
+
     QImage lastFrame_;
 };
 
