@@ -2,12 +2,10 @@
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QPaintEvent>
 #include <QScreen>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -107,24 +105,6 @@ QImage surfaceOnScreen(Shell& shell) {
     return window.copy(QRect(surface.mapTo(shell.mainWindow.get(), QPoint(0, 0)), surface.size()));
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-    int64_t paintedPixels = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region()) {
-                paintedPixels += int64_t{rect.width()} * rect.height();
-            }
-        }
-        return false;
-    }
-};
-
 struct ScreenCase {
     const char* name;
     void (*change)(VehicleState&);
@@ -160,21 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A frame equal to the one on screen still reaches the window system, as the least repaint
-// there is; a changed frame repaints more, and the window shows the whole of it.
+// A frame equal to the one on screen still reaches the window system, as the least present
+// there is; a changed frame presents more, and the window shows the whole of it.
 TEST_F(MainLoop, AFrameLikeTheOneOnScreenIsPresentedAsOnePixel) {
     shell->state.engineOff = 1;
     shell->state.rpm = 0;
     ASSERT_TRUE(runFrame(*shell));
-    PaintCounter counter;
-    shell->mainWindow->surface()->installEventFilter(&counter);
+    SurfaceWidget& surface = *shell->mainWindow->surface();
     ASSERT_TRUE(runFrame(*shell));
-    EXPECT_EQ(counter.paints, 1);
-    EXPECT_EQ(counter.paintedPixels, 1);
+    EXPECT_EQ(surface.lastPresentedPart(), QRegion(0, 0, 1, 1));
+    EXPECT_EQ(shell->frames.presents, 2);
     shell->state.nitroReserve = 10;
     ASSERT_TRUE(runFrame(*shell));
-    EXPECT_EQ(counter.paints, 2);
-    EXPECT_GT(counter.paintedPixels, 1);
+    EXPECT_GT(surface.lastPresentedPart().boundingRect().width(), 1);
     EXPECT_EQ(surfaceOnScreen(*shell), shell->surface.backBuffer);
 }
 

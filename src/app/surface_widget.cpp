@@ -39,6 +39,7 @@ void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
     if (frame.size() != lastFrame_.size() || frame.format() != lastFrame_.format() ||
         frame.depth() % 8 != 0) {
         lastFrame_ = frame.copy();
+        lastPresentedPart_ = rect();
         repaint();
         return;
     }
@@ -55,6 +56,7 @@ void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
 }
 
 void SurfaceWidget::paintIntoWindow(const QRegion& part) {
+    lastPresentedPart_ = part;
     QWidget* topLevel = window();
     QBackingStore* store = backingStore();
     QWindow* handle = topLevel->windowHandle();

@@ -21,6 +21,8 @@ class SurfaceWidget final : public QWidget {
     void present(const QImage& frame, const QRegion& changed);
 
     const QImage& lastFrame() const { return lastFrame_; }
+    /// The part of the surface that the last present painted and handed to the window system.
+    const QRegion& lastPresentedPart() const { return lastPresentedPart_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +31,7 @@ class SurfaceWidget final : public QWidget {
     void paintIntoWindow(const QRegion& part);
 
     QImage lastFrame_;
+    QRegion lastPresentedPart_;
 };
 
 }  // namespace zendrov
