@@ -5,16 +5,21 @@
 WAYLAND_SESSION_PID=""
 WAYLAND_SESSION_RUNTIME_DIR=""
 
-# Starts weston with the headless backend (60 Hz, 1024 x 768, pixman rendering so that screenshots
-# show what was drawn) and any further options given; exports what a Qt program needs to use it.
+# Starts weston (60 Hz, 1024 x 768, pixman rendering so that screenshots show what was drawn) with
+# the headless backend, or the backend in WAYLAND_SESSION_BACKEND, and any further options given;
+# exports what a Qt program needs to use it. The desktop has no panel and a plain background, so
+# that the programs' windows are all that changes on it.
 wayland_session_start_weston() {
     local socket i
     WAYLAND_SESSION_RUNTIME_DIR=$(mktemp -d)
     chmod 700 "$WAYLAND_SESSION_RUNTIME_DIR"
     socket="zendrov-wayland-$$-$RANDOM"
-    XDG_RUNTIME_DIR=$WAYLAND_SESSION_RUNTIME_DIR weston --backend=headless-backend.so \
-        --socket="$socket" --idle-time=0 --no-config --use-pixman --width=1024 --height=768 \
-        "$@" >"$WAYLAND_SESSION_RUNTIME_DIR/weston.log" 2>&1 &
+    printf '[shell]\npanel-position=none\nbackground-color=0xff303030\n' \
+        >"$WAYLAND_SESSION_RUNTIME_DIR/weston.ini"
+    XDG_RUNTIME_DIR=$WAYLAND_SESSION_RUNTIME_DIR weston \
+        --backend="${WAYLAND_SESSION_BACKEND:-headless-backend.so}" --socket="$socket" \
+        --idle-time=0 --config="$WAYLAND_SESSION_RUNTIME_DIR/weston.ini" --use-pixman \
+        --width=1024 --height=768 "$@" >"$WAYLAND_SESSION_RUNTIME_DIR/weston.log" 2>&1 &
     WAYLAND_SESSION_PID=$!
     for i in $(seq 100); do
         if [ -S "$WAYLAND_SESSION_RUNTIME_DIR/$socket" ]; then
