@@ -210,6 +210,28 @@ TEST_P(PaceOfAWindow, KeepsOneSimulationStepPerRefresh) {
     EXPECT_NEAR(shell->state.speedKmh, kStartSpeed - 0.1f * kFrames, 1e-3);
 }
 
+// The pause before drawing lasts at least 2 ms even when the refresh is nearer than that: a
+// frame whose work leaves less than 2 ms to the next refresh waits for the one after it.
+TEST_F(MainLoop, ThePauseLastsAtLeastTwoMillisecondsBeforeTheRefresh) {
+    SteppedClock clock;
+    shell->platform.now = [&clock] { return clock.time; };
+    shell->platform.waitUntil = [&clock](FramePacer::Clock::time_point due) {
+        clock.presents.push_back(due);
+        clock.time = std::max(clock.time, due);
+    };
+    const std::chrono::nanoseconds period = shell->pacer->period();
+    const auto work = period - std::chrono::milliseconds(1);
+    for (int frame = 0; frame < 6; ++frame) {
+        const FramePacer::Clock::time_point ready = clock.time;
+        ASSERT_TRUE(runFrame(*shell));
+        ASSERT_GE(clock.presents.back() - ready, std::chrono::milliseconds(2)) << frame;
+        clock.time += work;
+    }
+    for (size_t frame = 1; frame < clock.presents.size(); ++frame) {
+        EXPECT_EQ(clock.presents[frame] - clock.presents[frame - 1], 2 * period) << frame;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, PaceOfAWindow,
     testing::Values(VisibilityCase{"Shown", [](Shell&) {}},

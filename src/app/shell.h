@@ -85,7 +85,11 @@ bool runFrame(Shell& shell);
 /// Frame stage 1: takes at most one UiEvent and acts on it; false when it ends the program.
 bool dispatchEvent(Shell& shell);
 
-/// Frame stage 10: shows the back buffer at the next refresh of the display.
+/// Frame stage 2: pauses at least 2 ms, and until the display's next refresh, which the frame
+/// drawn after it is presented at.
+void pauseUntilRefresh(Shell& shell);
+
+/// Frame stage 10: shows the back buffer, at the refresh that stage 2 waited for.
 void presentFrame(Shell& shell);
 
 /// Releases everything in a fixed order; does nothing for what was never set up, and nothing
