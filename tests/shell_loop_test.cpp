@@ -4,8 +4,11 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/surface_widget.h"
@@ -102,18 +105,6 @@ QImage surfaceOnScreen(Shell& shell) {
     return window.copy(QRect(surface.mapTo(shell.mainWindow.get(), QPoint(0, 0)), surface.size()));
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 struct ScreenCase {
     const char* name;
     void (*change)(VehicleState&);
@@ -149,19 +140,106 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainLoop, AFrameLikeTheOneOnScreenIsNotPaintedAgain) {
+// A frame equal to the one on screen still reaches the window system, as the least present
+// there is; a changed frame presents more, and the window shows the whole of it.
+TEST_F(MainLoop, AFrameLikeTheOneOnScreenIsPresentedAsOnePixel) {
     shell->state.engineOff = 1;
     shell->state.rpm = 0;
     ASSERT_TRUE(runFrame(*shell));
-    PaintCounter counter;
-    shell->mainWindow->surface()->installEventFilter(&counter);
+    SurfaceWidget& surface = *shell->mainWindow->surface();
     ASSERT_TRUE(runFrame(*shell));
-    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(surface.lastPresentedPart(), QRegion(0, 0, 1, 1));
+    EXPECT_EQ(shell->frames.presents, 2);
     shell->state.nitroReserve = 10;
     ASSERT_TRUE(runFrame(*shell));
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_GT(surface.lastPresentedPart().boundingRect().width(), 1);
     EXPECT_EQ(surfaceOnScreen(*shell), shell->surface.backBuffer);
 }
+
+// --- Pace while the window cannot be seen -----------------------------------------------------
+
+// Stands still while a frame is worked on and jumps to each present's due time, so that the pace
+// shows without being waited for.
+struct SteppedClock {
+    FramePacer::Clock::time_point time = FramePacer::Clock::time_point{} + std::chrono::hours(1);
+    std::vector<FramePacer::Clock::time_point> presents;
+};
+
+struct VisibilityCase {
+    const char* name;
+    void (*change)(Shell&);
+    friend void PrintTo(const VisibilityCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PaceOfAWindow : public ShellFixture, public testing::WithParamInterface<VisibilityCase> {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell = &makeShell();
+        shell->platform.now = [this] { return clock.time; };
+        shell->platform.waitUntil = [this](FramePacer::Clock::time_point due) {
+            clock.presents.push_back(due);
+            clock.time = std::max(clock.time, due);
+        };
+        ASSERT_TRUE(startUp(*shell));
+    }
+
+    SteppedClock clock;
+    Shell* shell = nullptr;
+};
+
+// A compositor sends a hidden or minimised window no frame callbacks; the loop neither waits for
+// them nor runs ahead without them: one step per refresh, on the refresh grid.
+TEST_P(PaceOfAWindow, KeepsOneSimulationStepPerRefresh) {
+    constexpr int kFrames = 120;
+    constexpr float kStartSpeed = 100.0f;
+    const auto work = std::chrono::milliseconds(3);
+    GetParam().change(*shell);
+    // Coasting in neutral loses a fixed amount each step, active window or not.
+    shell->state.speedKmh = kStartSpeed;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        ASSERT_TRUE(runFrame(*shell));
+        clock.time += work;
+    }
+    ASSERT_EQ(clock.presents.size(), static_cast<size_t>(kFrames));
+    const std::chrono::nanoseconds period = shell->pacer->period();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        ASSERT_EQ(clock.presents[frame], clock.presents[0] + period * frame) << "frame " << frame;
+    }
+    EXPECT_EQ(shell->frames.presents, kFrames);
+    EXPECT_NEAR(shell->state.speedKmh, kStartSpeed - 0.1f * kFrames, 1e-3);
+}
+
+// The pause before drawing lasts at least 2 ms even when the refresh is nearer than that: a
+// frame whose work leaves less than 2 ms to the next refresh waits for the one after it.
+TEST_F(MainLoop, ThePauseLastsAtLeastTwoMillisecondsBeforeTheRefresh) {
+    SteppedClock clock;
+    shell->platform.now = [&clock] { return clock.time; };
+    shell->platform.waitUntil = [&clock](FramePacer::Clock::time_point due) {
+        clock.presents.push_back(due);
+        clock.time = std::max(clock.time, due);
+    };
+    const std::chrono::nanoseconds period = shell->pacer->period();
+    const auto work = period - std::chrono::milliseconds(1);
+    for (int frame = 0; frame < 6; ++frame) {
+        const FramePacer::Clock::time_point ready = clock.time;
+        ASSERT_TRUE(runFrame(*shell));
+        ASSERT_GE(clock.presents.back() - ready, std::chrono::milliseconds(2)) << frame;
+        clock.time += work;
+    }
+    for (size_t frame = 1; frame < clock.presents.size(); ++frame) {
+        EXPECT_EQ(clock.presents[frame] - clock.presents[frame - 1], 2 * period) << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaceOfAWindow,
+    testing::Values(VisibilityCase{"Shown", [](Shell&) {}},
+                    VisibilityCase{"Hidden", [](Shell& s) { s.mainWindow->hide(); }},
+                    VisibilityCase{"Minimised", [](Shell& s) { s.mainWindow->showMinimized(); }},
+                    VisibilityCase{"CoveredBySettingsWindow",
+                                   [](Shell& s) { s.settingsWindow->showSettingsDialog(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zendrov

@@ -8,6 +8,7 @@
 #include "app/platform_failure.h"
 #include "app/settings_location.h"
 #include "app/shell.h"
+#include "app/termination_signals.h"
 #include "audio/mixer_period.h"
 
 int main(int argc, char* argv[]) {
@@ -44,7 +45,8 @@ int main(int argc, char* argv[]) {
         settingsFilePath(commandLine.settingsInConfigFolder, processEnvironment);
     Shell shell(std::move(platform));
     if (startUp(shell)) {
-        while (runFrame(shell)) {
+        catchTerminationSignals();
+        while (!terminationRequested() && runFrame(shell)) {
         }
         shutDown(shell);
     }

@@ -160,18 +160,30 @@ bool dispatchEvent(Shell& shell) {
     return actOnEvent(pollEvent(shell), dialog);
 }
 
+void pauseUntilRefresh(Shell& shell) {
+    if (!shell.pacer) {
+        std::this_thread::sleep_for(kFramePause);
+        return;
+    }
+    // The 2 ms pause lasts until the refresh the frame is to be presented at: the frame is drawn
+    // right before it, and the loop sleeps once per frame instead of twice. A clock, not the
+    // window system, sets the pace: a compositor sends a hidden or minimised window no frame
+    // callbacks, and the simulation must neither stall nor hurry then.
+    const FramePacer::Clock::time_point now = shell.platform.now();
+    shell.platform.waitUntil(shell.pacer->nextPresentTime(now + kFramePause));
+}
+
 void presentFrame(Shell& shell) {
     if (!shell.pacer) {
         return;
     }
-    std::this_thread::sleep_until(shell.pacer->nextPresentTime(FramePacer::Clock::now()));
     if (shell.mainWindow && shell.mainWindow->surface()) {
         const QRegion changed =
             changedRegion(shell.shownSteps, shell.surface.steps, shell.surface.backBuffer.rect());
         shell.mainWindow->surface()->present(shell.surface.backBuffer, changed);
         shell.shownSteps = shell.surface.steps;
     }
-    shell.frames.notePresent(FrameStatistics::Clock::now());
+    shell.frames.notePresent(shell.platform.now());
 }
 
 bool runFrame(Shell& shell) {
@@ -180,7 +192,7 @@ bool runFrame(Shell& shell) {
     if (!dispatchEvent(shell)) {
         return false;
     }
-    std::this_thread::sleep_for(kFramePause);
+    pauseUntilRefresh(shell);
     selectActiveRatio(state, settings);
     drawBackground(shell.surface, *shell.dashboard, state);
     updateRoadSpeed(state, settings);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/frame_pacer.h"
 #include "app/frame_statistics.h"
@@ -35,6 +36,12 @@ struct ShellPlatform {
     std::function<void(const QString& message)> showFailure;  // the "Fehler" box when empty
     std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>();
     std::string settingsPath = kSettingsFileName;
+    /// The clock that paces presents, and the wait for a present's time. The pace depends on them
+    /// alone, never on whether the window is shown, so a hidden or minimised window keeps one
+    /// simulation step per refresh.
+    std::function<FramePacer::Clock::time_point()> now = FramePacer::Clock::now;
+    std::function<void(FramePacer::Clock::time_point)> waitUntil =
+        [](FramePacer::Clock::time_point due) { std::this_thread::sleep_until(due); };
 };
 
 /// Everything of one run. Needs a QApplication for as long as it lives.
@@ -78,7 +85,11 @@ bool runFrame(Shell& shell);
 /// Frame stage 1: takes at most one UiEvent and acts on it; false when it ends the program.
 bool dispatchEvent(Shell& shell);
 
-/// Frame stage 10: shows the back buffer at the next refresh of the display.
+/// Frame stage 2: pauses at least 2 ms, and until the display's next refresh, which the frame
+/// drawn after it is presented at.
+void pauseUntilRefresh(Shell& shell);
+
+/// Frame stage 10: shows the back buffer, at the refresh that stage 2 waited for.
 void presentFrame(Shell& shell);
 
 /// Releases everything in a fixed order; does nothing for what was never set up, and nothing

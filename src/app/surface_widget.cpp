@@ -1,11 +1,30 @@
 #include "app/surface_widget.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <cstring>
 
 #include "dashboard/drawing_surface.h"
 
 namespace zendrov {
+namespace {
+
+// The least a present can hand to the window system: one pixel of the frame, painted as it is.
+const QRect kUnchangedFramePart{0, 0, 1, 1};
+
+// Copies `rect` of `from` into the same place of `to`; both have the same size and format.
+void copyPixels(const QImage& from, const QRect& rect, QImage& to) {
+    const qsizetype offset = qsizetype{rect.x()} * (from.depth() / 8);
+    const size_t length = size_t(rect.width()) * size_t(from.depth() / 8);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        std::memcpy(to.scanLine(y) + offset, from.constScanLine(y) + offset, length);
+    }
+}
+
+}  // namespace
 
 SurfaceWidget::SurfaceWidget(QWidget* parent)
     : QWidget(parent), lastFrame_(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32) {
@@ -17,14 +36,49 @@ SurfaceWidget::SurfaceWidget(QWidget* parent)
 }
 
 void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
-    const bool sameSize = frame.size() == lastFrame_.size();
-    // Shares the pixels; the next frame is drawn into another buffer.
-    lastFrame_ = frame;
-    if (!sameSize) {
+    if (frame.size() != lastFrame_.size() || frame.format() != lastFrame_.format() ||
+        frame.depth() % 8 != 0) {
+        lastFrame_ = frame.copy();
+        lastPresentedPart_ = rect();
         repaint();
-    } else if (!changed.isEmpty()) {
-        repaint(changed);
+        return;
     }
+    // A frame like the one on screen is still presented, as one unchanged pixel. The window
+    // system sees a present in every frame, as from a display that shows each refresh: a Wayland
+    // compositor takes a surface that stops committing for a frozen one.
+    const QRegion part = changed.isEmpty() ? QRegion(kUnchangedFramePart) : changed & frame.rect();
+    // The widget keeps a copy of its own: sharing the back buffer's pixels instead would have the
+    // next frame's first drawing copy the whole of them.
+    for (const QRect& rect : part) {
+        copyPixels(frame, rect, lastFrame_);
+    }
+    paintIntoWindow(part);
+}
+
+void SurfaceWidget::paintIntoWindow(const QRegion& part) {
+    lastPresentedPart_ = part;
+    QWidget* topLevel = window();
+    QBackingStore* store = backingStore();
+    QWindow* handle = topLevel->windowHandle();
+    if (store == nullptr || handle == nullptr || !handle->isExposed() || !isVisible() ||
+        store->size() != topLevel->size()) {
+        // Not on screen (or about to change): the widget's own repaint decides what to do.
+        repaint(part);
+        return;
+    }
+    // Straight into the window's backing store and out to the window system: a present needs
+    // none of the widget machinery's dirty tracking and events in between.
+    const QPoint offset = mapTo(topLevel, QPoint(0, 0));
+    const QRegion area = part.translated(offset);
+    store->beginPaint(area);
+    {
+        QPainter painter(store->paintDevice());
+        for (const QRect& rect : part) {
+            painter.drawImage(rect.topLeft() + offset, lastFrame_, rect);
+        }
+    }
+    store->endPaint();
+    store->flush(area, handle);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {

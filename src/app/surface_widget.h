@@ -1,8 +1,9 @@
 #pragma once
 
 // The drawing surface on screen: shows the last presented back buffer at 566 x 220, unscaled.
-// A present repaints only the part in which the new frame differs from the one on screen; a
-// repaint or expose from the window system shows the last frame again without a new one.
+// A present repaints only the part in which the new frame differs from the one on screen, and at
+// least one pixel, so that every frame reaches the window system; a repaint or expose from the
+// window system shows the last frame again without a new one.
 
 #include <QImage>
 #include <QRegion>
@@ -14,17 +15,23 @@ class SurfaceWidget final : public QWidget {
   public:
     explicit SurfaceWidget(QWidget* parent);
 
-    /// Shows `frame` now. Outside `changed` it must equal the frame shown before; only `changed`
-    /// is painted and flushed, before this returns (all of it when the size differs).
+    /// Shows `frame` now, from a copy of the widget's own. Outside `changed` it must equal the
+    /// frame shown before; only `changed` (one pixel when it is empty) is painted and flushed,
+    /// before this returns (all of it when the size or format differs).
     void present(const QImage& frame, const QRegion& changed);
 
     const QImage& lastFrame() const { return lastFrame_; }
+    /// The part of the surface that the last present painted and handed to the window system.
+    const QRegion& lastPresentedPart() const { return lastPresentedPart_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void paintIntoWindow(const QRegion& part);
+
     QImage lastFrame_;
+    QRegion lastPresentedPart_;
 };
 
 }  // namespace zendrov
