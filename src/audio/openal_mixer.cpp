@@ -299,6 +299,16 @@ OpenAlMixer::~OpenAlMixer() {
     state_->closeDevice();
 }
 
+int OpenAlMixer::mixesPerSecond() const {
+    const State& s = *state_;
+    if (s.device == nullptr) {
+        return 0;
+    }
+    ALCint refresh = 0;
+    alcGetIntegerv(s.device, ALC_REFRESH, 1, &refresh);
+    return refresh;
+}
+
 bool OpenAlMixer::open() {
     State& s = *state_;
     if (s.context != nullptr) {

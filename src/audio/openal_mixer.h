@@ -43,6 +43,9 @@ class OpenAlMixer final : public SoundMixer {
     /// that much time. False, with nothing written, for any other output or before open().
     bool renderOffline(std::span<float> frames);
 
+    /// How many times a second the output mixes; 0 before open().
+    int mixesPerSecond() const;
+
   private:
     struct State;
     std::unique_ptr<State> state_;
