@@ -28,6 +28,11 @@ class KeyboardDevice {
   public:
     virtual ~KeyboardDevice() = default;
     virtual bool read(KeySnapshot& held) = 0;
+
+    /// Keys that came up since the last successful read() although nobody let go of them (the
+    /// game controller holding them was unplugged): their release must not act. Asked after
+    /// every successful read(); each key is handed out once.
+    virtual KeySnapshot takeKeysUpWithoutRelease() { return {}; }
 };
 
 struct KeyboardInput {
