@@ -404,6 +404,32 @@ TEST_F(Controllers, AKeyAlsoHeldOnTheKeyboardActsWhenTheKeyboardLetsGoAfterAnUnp
     EXPECT_EQ(state.gear, 1);
 }
 
+TEST_F(Controllers, AKeyboardReleaseInTheFrameOfAnUnplugActs) {
+    VirtualPad pad;
+    QTest::keyPress(&mainWindow, Qt::Key_Up);
+    pad.press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    runFrame();
+    QTest::keyRelease(&mainWindow, Qt::Key_Up);
+    pad.unplug();
+    runFrame();
+    EXPECT_EQ(state.gear, 1);
+}
+
+TEST_F(Controllers, AKeyboardKeyHeldWithAPadUnpluggedWhileInactiveActsAsTheKeyboardAlone) {
+    // The keyboard forgets its keys when the main window loses activation, so a key held then
+    // reports its release in the first frame back, also when a pad that held it was unplugged.
+    VirtualPad pad;
+    QTest::keyPress(&mainWindow, Qt::Key_Up);
+    pad.press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    runFrame();
+    activate(otherWindow);
+    pad.unplug();
+    runFrame();
+    activate(mainWindow);
+    runFrame();
+    EXPECT_EQ(state.gear, 1);
+}
+
 // --- Two pads ---------------------------------------------------------------------------------
 
 TEST_F(Controllers, TwoPadsHoldEveryKeyEitherHolds) {
@@ -441,6 +467,18 @@ TEST_F(Controllers, UnpluggingOneOfTwoPadsLeavesTheOtherHolding) {
     EXPECT_TRUE(keyboard.held.test(KeyCode::E));
     EXPECT_EQ(state.engineOff, 0);
 
+    second.release(SDL_CONTROLLER_BUTTON_Y);
+    runFrame();
+    EXPECT_EQ(state.engineOff, 1);
+}
+
+TEST_F(Controllers, APadReleaseInTheFrameOfAnotherPadsUnplugActs) {
+    VirtualPad first;
+    VirtualPad second;
+    first.press(SDL_CONTROLLER_BUTTON_Y);
+    second.press(SDL_CONTROLLER_BUTTON_Y);
+    runFrame();
+    first.unplug();
     second.release(SDL_CONTROLLER_BUTTON_Y);
     runFrame();
     EXPECT_EQ(state.engineOff, 1);

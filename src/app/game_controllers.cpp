@@ -93,6 +93,8 @@ GameControllers::GameControllers() : state_(std::make_unique<State>()) {
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // SDL has no window of ours to tell the foreground by; the keyboard's reader applies that rule.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Face buttons by position (north, south) on every pad, also where the labels are swapped.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         return;
     }
