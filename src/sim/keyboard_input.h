@@ -1,8 +1,8 @@
 #pragma once
 
 // The keyboard as the drivetrain sees it: one snapshot of all 256 physical keys per frame, and a
-// release query with a latch per key. Where the snapshots come from (window key events, a test
-// script) is a KeyboardDevice's business.
+// release query with a latch per key. Where the snapshots come from (window key events, game
+// controllers pressing the same keys, a test script) is a KeyboardDevice's business.
 
 #include <bitset>
 #include <cstdint>
