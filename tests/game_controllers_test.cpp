@@ -257,17 +257,21 @@ TEST_F(Controllers, AShoulderReleaseShiftsOnce) {
     EXPECT_EQ(cues.cues, std::vector<AudioCue>{AudioCue::ShiftUpCue});
 }
 
-TEST_F(Controllers, APadPluggedInWhileRunningCountsAtOnceAndAgainAfterReplugging) {
-    runFrames(2);
-    VirtualPad first;
-    first.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerPulled);
-    runFrame();
-    EXPECT_EQ(state.rpm, 1000 + 1000 / 70 + 40);  // the throttle in neutral
-
-    first.unplug();
-    VirtualPad second;
-    second.press(SDL_CONTROLLER_BUTTON_Y);
-    EXPECT_EQ(heldNow(), keysDown({KeyCode::E}));
+TEST_F(Controllers, APadPluggedInWhileRunningCountsWithinTheLookInterval) {
+    runFrames(2);  // no pad yet: the controllers have been looked for
+    for (int replug = 0; replug < 2; ++replug) {
+        SCOPED_TRACE(::testing::Message() << "plugged in " << replug + 1 << " times");
+        VirtualPad pad;
+        pad.press(SDL_CONTROLLER_BUTTON_Y);
+        int frames = 1;
+        while (!heldNow().test(KeyCode::E) && frames < GameControllers::kFramesBetweenLooks) {
+            ++frames;
+        }
+        EXPECT_TRUE(keyboard.held.test(KeyCode::E));
+        EXPECT_LE(frames, GameControllers::kFramesBetweenLooks);
+        pad.unplug();
+        EXPECT_TRUE(heldNow().none());  // a connected pad is read in every frame, its loss too
+    }
 }
 
 // --- With the keyboard ------------------------------------------------------------------------

@@ -52,6 +52,8 @@ struct GameControllers::State {
     bool started = false;
     /// Look for new and lost controllers in the next update (at first: those already plugged in).
     bool devicesChanged = true;
+    /// Updates to skip before the next look for controllers while none is connected.
+    int framesUntilLook = 0;
     std::map<SDL_JoystickID, SDL_GameController*> open;
     ControllerRoster roster;
 
@@ -121,6 +123,13 @@ bool GameControllers::started() const {
 void GameControllers::update() {
     if (!state_->started) {
         return;
+    }
+    if (state_->open.empty()) {
+        if (state_->framesUntilLook > 0) {
+            --state_->framesUntilLook;
+            return;
+        }
+        state_->framesUntilLook = kFramesBetweenLooks - 1;
     }
     SDL_GameControllerUpdate();
     std::array<SDL_Event, 16> events;
