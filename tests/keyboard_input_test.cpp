@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "drivetrain_rig.h"
@@ -71,6 +72,43 @@ INSTANTIATE_TEST_SUITE_P(
                          {kUp, kNone, kUp, kNone},
                          {kNo, kYes, kNo, kYes}}),
     caseName<ReleaseQueryCase>);
+
+/// Reads `held` every frame and names `upWithoutRelease` once, after the next successful read.
+class UnpluggingDevice final : public KeyboardDevice {
+  public:
+    bool read(KeySnapshot& snapshot) override {
+        snapshot = held;
+        return true;
+    }
+    KeySnapshot takeKeysUpWithoutRelease() override { return std::exchange(upWithoutRelease, {}); }
+
+    KeySnapshot held;
+    KeySnapshot upWithoutRelease;
+};
+
+TEST(KeyboardInputUnplugging, AKeyThatWentAwayWithItsDeviceReportsNoRelease) {
+    UnpluggingDevice device;
+    KeyboardInput keyboard{.device = &device};
+    device.held = keysDown({KeyCode::Up, KeyCode::E});
+    ASSERT_TRUE(pollKeyboard(keyboard));
+    EXPECT_FALSE(keyReleased(keyboard, KeyCode::Up));
+    EXPECT_FALSE(keyReleased(keyboard, KeyCode::E));
+
+    // Both come up; only Up went away with an unplugged device, E was let go.
+    device.held = KeySnapshot{};
+    device.upWithoutRelease = keysDown({KeyCode::Up});
+    ASSERT_TRUE(pollKeyboard(keyboard));
+    EXPECT_FALSE(keyReleased(keyboard, KeyCode::Up));
+    EXPECT_TRUE(keyReleased(keyboard, KeyCode::E));
+
+    // The next press of Up is an ordinary one again.
+    device.held = keysDown({KeyCode::Up});
+    ASSERT_TRUE(pollKeyboard(keyboard));
+    EXPECT_FALSE(keyReleased(keyboard, KeyCode::Up));
+    device.held = KeySnapshot{};
+    ASSERT_TRUE(pollKeyboard(keyboard));
+    EXPECT_TRUE(keyReleased(keyboard, KeyCode::Up));
+}
 
 }  // namespace
 }  // namespace zendrov

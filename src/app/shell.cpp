@@ -11,6 +11,8 @@
 
 #include "app/event_dispatch.h"
 #include "app/failure_box.h"
+#include "app/game_controllers.h"
+#include "app/keyboard_with_controllers.h"
 #include "app/main_window.h"
 #include "app/surface_widget.h"
 #include "app/window_keyboard.h"
@@ -126,6 +128,11 @@ bool startUp(Shell& shell) {
     if (!requireFacility(shell, QCoreApplication::instance() != nullptr, kKeyboardFailure)) {
         return false;
     }
+    // Controllers are an addition to the keyboard: without any, or without SDL, nothing changes.
+    shell.controllers = std::make_unique<GameControllers>();
+    shell.keyboardAndControllers =
+        std::make_unique<KeyboardWithControllers>(*shell.keyboardDevice, *shell.controllers);
+    shell.keyboard.device = shell.keyboardAndControllers.get();
     shell.mixer = createOpenAlMixer();
     shell.audio = std::make_unique<EngineAudio>(*shell.mixer, shell.settings);
     if (!requireFacility(shell, shell.audio->initAudio(), kSoundFailure)) {
@@ -212,6 +219,8 @@ void shutDown(Shell& shell) {
     // 2. The settings storage holds no open file between loads and saves: nothing to finish.
     // 3. The keyboard.
     shell.keyboard.device = nullptr;
+    shell.keyboardAndControllers.reset();
+    shell.controllers.reset();
     shell.keyboardDevice.reset();
     // 4. and 5. Pictures, needles and the gear font all live in the dashboard; then the surface.
     shell.dashboard.reset();

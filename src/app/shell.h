@@ -27,6 +27,8 @@
 
 namespace zendrov {
 
+class GameControllers;
+class KeyboardWithControllers;
 class MainWindow;
 class SettingsWindow;
 class WindowKeyboard;
@@ -61,6 +63,9 @@ struct Shell {
     DrawingSteps shownSteps;
     std::unique_ptr<Dashboard> dashboard;
     std::unique_ptr<WindowKeyboard> keyboardDevice;
+    /// Game controllers press the keyboard's keys; keyboard.device reads them all together.
+    std::unique_ptr<GameControllers> controllers;
+    std::unique_ptr<KeyboardWithControllers> keyboardAndControllers;
     KeyboardInput keyboard;
     std::unique_ptr<SoundMixer> mixer;
     std::unique_ptr<EngineAudio> audio;

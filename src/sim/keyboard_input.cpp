@@ -11,6 +11,8 @@ bool pollKeyboard(KeyboardInput& keyboard) {
         return false;
     }
     keyboard.held = snapshot;
+    // A key that only went away with its device was never released: forget that it was seen down.
+    keyboard.releaseLatch &= ~keyboard.device->takeKeysUpWithoutRelease();
     return true;
 }
 

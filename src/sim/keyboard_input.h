@@ -1,8 +1,8 @@
 #pragma once
 
 // The keyboard as the drivetrain sees it: one snapshot of all 256 physical keys per frame, and a
-// release query with a latch per key. Where the snapshots come from (window key events, a test
-// script) is a KeyboardDevice's business.
+// release query with a latch per key. Where the snapshots come from (window key events, game
+// controllers pressing the same keys, a test script) is a KeyboardDevice's business.
 
 #include <bitset>
 #include <cstdint>
@@ -28,6 +28,11 @@ class KeyboardDevice {
   public:
     virtual ~KeyboardDevice() = default;
     virtual bool read(KeySnapshot& held) = 0;
+
+    /// Keys that came up since the last successful read() although nobody let go of them (the
+    /// game controller holding them was unplugged): their release must not act. Asked after
+    /// every successful read(); each key is handed out once.
+    virtual KeySnapshot takeKeysUpWithoutRelease() { return {}; }
 };
 
 struct KeyboardInput {
