@@ -93,14 +93,22 @@ if grep -qE 'MAXIMIZE|RESIZE' <<<"$actions"; then
     x_session_fail "the window manager lets the window be resized: $actions"
 fi
 
-read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | tr -d ',' |
-    awk '{ print $3, $4, $5, $6 }')
-outer_width=$((w + left + right))
-outer_height=$((h + top + bottom))
-expected_left=$(((screen_width - outer_width) / 2))
-expected_top=$(((screen_height - outer_height) / 2))
-[ $((x - left)) -eq "$expected_left" ] && [ $((y - top)) -eq "$expected_top" ] ||
-    x_session_fail "frame at $((x - left)),$((y - top)), centred would be $expected_left,$expected_top"
+# Fails unless window $1 stands with its outer frame (client area plus the frame extents the
+# window manager reports) centred on the screen; $2 names it.
+expect_frame_centred() {
+    local x y w h left right top bottom outer_width outer_height expected_left expected_top
+    read -r x y w h < <(x_session_geometry "$1")
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' |
+        awk '{ print $3, $4, $5, $6 }')
+    outer_width=$((w + left + right))
+    outer_height=$((h + top + bottom))
+    expected_left=$(((screen_width - outer_width) / 2))
+    expected_top=$(((screen_height - outer_height) / 2))
+    echo "  $2: frame ${outer_width}x${outer_height} at $((x - left)),$((y - top))"
+    [ $((x - left)) -eq "$expected_left" ] && [ $((y - top)) -eq "$expected_top" ] ||
+        x_session_fail "$2: frame at $((x - left)),$((y - top)), centred would be $expected_left,$expected_top"
+}
+expect_frame_centred "$main" "main window"
 
 # Red needle pixels right of the tachometer's hub, where the needle points from about 6000 rpm on
 # and never at idle (the read-out and the red zone lie outside this box).
@@ -141,6 +149,7 @@ x_session_choose_menu_item "$main" 0
 settings=$(x_session_wait_for_window Einstellungen 10) || x_session_fail "no settings window"
 sleep 0.5
 shoot settings-open
+expect_frame_centred "$settings" "settings window"
 xdotool windowactivate --sync "$settings" key alt+F4
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 || break
