@@ -3,9 +3,13 @@
 // system libraries keep for the life of the process (font and display caches, the message bus, the
 // sound library's global state), which are not this program's leaks.
 
-extern "C" const char* __asan_default_options() { return "halt_on_error=1:detect_leaks=1"; }
+extern "C" const char* __asan_default_options() {
+    return "halt_on_error=1:detect_leaks=1";
+}
 
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
