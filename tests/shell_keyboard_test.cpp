@@ -255,6 +255,16 @@ TEST(X11Keymap, BitsBecomePcScanCodes) {
     EXPECT_EQ(keys, expected);
 }
 
+// Wayland's keyboard focus event names the keys already down by their evdev codes.
+TEST(WaylandFocusKeys, EvdevCodesBecomePcScanCodes) {
+    const std::array<uint32_t, 4> codes{103, 18, 57, 95};  // Up, E, Space, one without a PC code
+    KeySnapshot expected;
+    expected.set(KeyCode::Up);
+    expected.set(KeyCode::E);
+    expected.set(KeyCode::Space);
+    EXPECT_EQ(snapshotFromEvdevKeys(codes), expected);
+}
+
 TEST_F(ForegroundKeyboard, FailsUntilItKnowsItsWindow) {
     WindowKeyboard unattached;
     KeySnapshot held;

@@ -77,6 +77,14 @@ void setEvdevKey(KeySnapshot& keys, uint32_t evdevCode, bool down) {
     }
 }
 
+KeySnapshot snapshotFromEvdevKeys(std::span<const uint32_t> evdevCodes) {
+    KeySnapshot keys;
+    for (const uint32_t code : evdevCodes) {
+        setEvdevKey(keys, code, true);
+    }
+    return keys;
+}
+
 KeySnapshot snapshotFromX11Keymap(std::span<const uint8_t, 32> keymap) {
     KeySnapshot keys;
     for (uint32_t xCode = kX11KeyCodeOffset; xCode < 256; ++xCode) {

@@ -21,6 +21,9 @@ void setEvdevKey(KeySnapshot& keys, uint32_t evdevCode, bool down);
 /// The keys down in an X11 keymap: 256 bits, one per X key code, which is the evdev code plus 8.
 KeySnapshot snapshotFromX11Keymap(std::span<const uint8_t, 32> keymap);
 
+/// The keys down in a list of evdev codes, as Wayland's keyboard focus event names them.
+KeySnapshot snapshotFromEvdevKeys(std::span<const uint32_t> evdevCodes);
+
 /// Fallback for key events without a native scan code (synthetic events, the offscreen
 /// platform): the PC scan code of the key that produces `qtKey` on a US layout. Covers the
 /// drivetrain's keys; nullopt for the rest. `keypad` tells keypad keys from their twins.
