@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Held keys end to end: the real program under a private Xvfb with openbox, the X server's key
 # auto-repeat on (its default) and both cores kept busy. Each latched key (Up, Down, E) is held for
-# several seconds and must act exactly once, at its release; Up held while another window is
-# active and released back in the main window shifts once too. The gear is read from the screen:
+# several seconds and must act exactly once, at its release; Up held while another program is
+# active and released back in the main window shifts once too, at the release. The gear is read from the screen:
 # the gear number's pixels compared with those of the gears reached by short taps. Exit code 77
 # when the X tools are missing.
 #
@@ -11,7 +11,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo import convert compare; do
+for tool in Xvfb openbox xdotool xwininfo xmessage import convert compare; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -118,14 +118,21 @@ echo "Down held for $hold_seconds s"
 hold Down
 expect_gear neutral "holding Down"
 
-echo "Up held while the settings window is active, released in the main window"
+echo "Up held while another program is active, released back in the main window"
+xmessage -name zendrov-other -title "Anderes Programm" "anderes Programm" &
+X_SESSION_PIDS+=($!)
+other=$(x_session_wait_for_window "Anderes Programm" 10) || x_session_fail "no other window"
+xdotool windowactivate --sync "$main"
+sleep 0.3
 xdotool keydown Up
 sleep 1
-x_session_choose_menu_item "$main" 0
-settings=$(x_session_wait_for_window Einstellungen 10) || x_session_fail "no settings window"
+xdotool windowactivate --sync "$other"
 sleep 1
 xdotool windowactivate --sync "$main"
 sleep 1
+shoot_gear back-while-held
+[ "$(differing_pixels neutral back-while-held)" = 0 ] ||
+    x_session_fail "Up shifted before its release, on coming back to the main window"
 xdotool keyup Up
 expect_gear first "holding Up across a change of window"
 tap Down
