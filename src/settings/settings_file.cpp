@@ -186,7 +186,7 @@ std::optional<SettingsFileWriter> createSettingsFile(const std::string& path,
             fail(failure, SaveFailure::readOnlyFile);
             return std::nullopt;
         }
-        if (access(writer.path_.c_str(), W_OK) != 0) {
+        if (faccessat(AT_FDCWD, writer.path_.c_str(), W_OK, AT_EACCESS) != 0) {
             fail(failure, failureOf(errno));
             return std::nullopt;
         }
