@@ -3,8 +3,9 @@
 # auto-repeat on (its default) and both cores kept busy. Each latched key (Up, Down, E) is held for
 # several seconds and must act exactly once, at its release; Up held while another program is
 # active and released back in the main window shifts once too, at the release. The gear is read from the screen:
-# the gear number's pixels compared with those of the gears reached by short taps. Exit code 77
-# when the X tools are missing.
+# the gear number's pixels compared with those of the gears reached by short taps. Where weston is
+# installed, Up and Down are held once more with the program on Wayland, in a weston window on
+# the same X server. Exit code 77 when the X tools are missing.
 #
 #   tests/e2e/keys_e2e.sh path/to/zendrov     (E2E_SCREENSHOTS=dir keeps the screenshots)
 set -euo pipefail
@@ -22,6 +23,7 @@ workdir=$(mktemp -d)
 shots=$workdir/shots
 mkdir -p "$shots"
 load_pids=()
+runtime=""
 cleanup() {
     local pid
     for pid in "${load_pids[@]}"; do
@@ -31,7 +33,7 @@ cleanup() {
     if [ -n "${E2E_SCREENSHOTS:-}" ]; then
         mkdir -p "$E2E_SCREENSHOTS" && cp "$shots"/*.png "$E2E_SCREENSHOTS"/ 2>/dev/null || true
     fi
-    rm -rf "$workdir"
+    rm -rf "$workdir" ${runtime:+"$runtime"}
 }
 trap cleanup EXIT
 
@@ -155,11 +157,66 @@ done
 xdotool keyup w
 [ "$pixels" -ge 8 ] || x_session_fail "a tap on E did not start the engine again"
 
-for pid in "${load_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-done
-load_pids=()
 x_session_choose_menu_item "$main" 1
 x_session_wait_for_exit "$program_pid" 10
 [ "$X_SESSION_EXIT_CODE" -eq 0 ] || x_session_fail "exit code $X_SESSION_EXIT_CODE"
-echo "PASS: held keys act once"
+
+# --- The same on Wayland: weston in a window of the same X server --------------------------------
+if ! command -v weston >/dev/null; then
+    echo "PASS: held keys act once (X11; weston is not installed, Wayland not checked)"
+    exit 0
+fi
+echo "Wayland: the program under weston, Up and Down held for $hold_seconds s"
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+socket=zendrov-keys-$$
+XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --socket="$socket" --width=800 \
+    --height=500 --idle-time=0 >"$workdir/weston.log" 2>&1 &
+X_SESSION_PIDS+=($!)
+for _ in $(seq 50); do
+    [ -S "$runtime/$socket" ] && break
+    sleep 0.2
+done
+[ -S "$runtime/$socket" ] || x_session_fail "weston did not come up within 10 s"
+(cd "$workdir" && exec env XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+    QT_QPA_PLATFORM=wayland ALSOFT_DRIVERS=null timeout 120 "$program" 2>>"$workdir/stderr.txt") &
+program_pid=$!
+X_SESSION_PIDS+=("$program_pid")
+
+# weston places the window where it likes: the gear number is found by its colour, the caption
+# "Gang:" and the number in pure blue, and read from that box (grown to hold any gear).
+gear_box=""
+for _ in $(seq 50); do
+    sleep 0.2
+    import -window root "$shots/screen.png"
+    gear_box=$(convert "$shots/screen.png" -fuzz 10% -fill black +opaque '#0103EB' \
+        -fill white -opaque '#0103EB' -format '%@' info: 2>/dev/null || true)
+    if [[ "$gear_box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
+        ((BASH_REMATCH[1] > 10 && BASH_REMATCH[2] > 30)); then
+        break
+    fi
+    gear_box=""
+done
+[ -n "$gear_box" ] || x_session_fail "no gear number on the Wayland screen"
+read -r box_w box_h box_x box_y <<<"$(tr 'x+' '  ' <<<"$gear_box")"
+wayland_gear_area="$((box_w + 40))x$((box_h + 4))+$((box_x - 20))+$((box_y - 2))"
+shoot_gear() {
+    import -window root "$shots/screen.png"
+    convert "$shots/screen.png" -crop "$wayland_gear_area" +repage "$shots/$1.png"
+}
+xdotool mousemove "$((box_x + box_w / 2))" "$((box_y + box_h / 2))" click 1
+sleep 1
+shoot_gear wayland-neutral
+tap Up
+sleep 0.5
+shoot_gear wayland-first
+[ "$(differing_pixels wayland-neutral wayland-first)" != 0 ] ||
+    x_session_fail "Wayland: a tap on Up changed nothing"
+tap Down
+expect_gear wayland-neutral "a tap on Down (Wayland)"
+hold Up
+expect_gear wayland-first "holding Up (Wayland)"
+hold Down
+expect_gear wayland-neutral "holding Down (Wayland)"
+kill "$program_pid" 2>/dev/null || true
+echo "PASS: held keys act once, on X11 and on Wayland"
