@@ -224,7 +224,7 @@ void SettingsWindow::createControls() {
 // The outer size is the client size plus the frame, held within the screen, and the window's
 // outer top-left corner goes to half the difference, rounded down. Before a window manager has
 // framed the window Qt does not know the frame yet; the window is then centred again once the
-// frame shows (see moveEvent).
+// frame shows (see centreAgainOnceFramed).
 void SettingsWindow::centreOnPrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
