@@ -77,10 +77,29 @@ TEST_F(EngineAudioTest, LoadSoundsGivesTheMixerTheFourBuiltInImagesByNumber) {
     }
 }
 
-TEST_F(EngineAudioTest, StartEngineSoundLoopsAtFullLevelAndThreeThousandHertz) {
+// The loop starts at the loaded volume, so that a muted user hears nothing before the first frame.
+struct StartCase {
+    const char* name;
+    int32_t volumePercent;
+    Calls calls;
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineAudioStart : public EngineAudioTest, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(EngineAudioStart, LoopsAtTheLoadedVolumeAndThreeThousandHertz) {
+    settings.volumePercent = GetParam().volumePercent;
     audio.startEngineSound();
-    EXPECT_EQ(takeCalls(), (Calls{"play 0 main loop -", "rate 0 3000"}));
+    EXPECT_EQ(takeCalls(), GetParam().calls);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineAudio, EngineAudioStart,
+    testing::Values(
+        StartCase{"Default", 50, {"play 0 main loop 50", "rate 0 3000"}},
+        StartCase{"MutedStartsSilent", 0, {"play 0 main loop 0", "rate 0 3000"}},
+        StartCase{"LoudFileValueGoesOutAsLoaded", 150, {"play 0 main loop 150", "rate 0 3000"}}),
+    [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
 // --- one frame ---
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dashboard/drawing_primitives.h"
 #include "dashboard_test_support.h"
@@ -289,11 +290,51 @@ TEST_P(GearNumber, StandsUnderTheCaptionInTheGearFont) {
               textAlone(275, 10, c.text, &*dashboard_.gearFont, kGearColour, kGearNumberArea));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GearNumber,
-                         testing::Values(GearNumberCase{"Neutral", 0, "N"},
-                                         GearNumberCase{"First", 1, "1"},
-                                         GearNumberCase{"Sixth", 6, "6"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Read from the pixels: the lowest inked rows are the underline, each covering the same columns;
+// above them at least one row without any ink, and above that the number itself.
+TEST_P(GearNumber, UnderlineKeepsAClearRowBelowTheNumber) {
+    drawBackground(surface_, dashboard_, VehicleState{});
+    drawOverlay(surface_, dashboard_, stateWith(GetParam().gear, 0, 0.0f, 0));
+    const QImage number = area(kGearNumberArea);
+    const auto inkedColumns = [&number](int row) {
+        std::vector<bool> columns(static_cast<std::size_t>(number.width()));
+        for (int x = 0; x < number.width(); ++x) {
+            columns[static_cast<std::size_t>(x)] = number.pixel(x, row) != kBackground;
+        }
+        return columns;
+    };
+    const auto blank = [](const std::vector<bool>& columns) {
+        return std::none_of(columns.begin(), columns.end(), [](bool inked) { return inked; });
+    };
+
+    int lowest = number.height() - 1;
+    while (lowest >= 0 && blank(inkedColumns(lowest))) {
+        --lowest;
+    }
+    ASSERT_GE(lowest, 0) << "nothing drawn";
+    const std::vector<bool> line = inkedColumns(lowest);
+    EXPECT_GE(std::count(line.begin(), line.end(), true), 10) << "the underline is a line";
+    int top = lowest;
+    while (top > 0 && inkedColumns(top - 1) == line) {
+        --top;
+    }
+    ASSERT_GT(top, 0);
+    EXPECT_TRUE(blank(inkedColumns(top - 1)))
+        << "row " << top - 1 + kGearNumberArea.y() << " joins the number to its underline";
+    bool numberAbove = false;
+    for (int row = 0; row < top - 1; ++row) {
+        numberAbove = numberAbove || !blank(inkedColumns(row));
+    }
+    EXPECT_TRUE(numberAbove);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GearNumber,
+    testing::Values(GearNumberCase{"Neutral", 0, "N"}, GearNumberCase{"First", 1, "1"},
+                    GearNumberCase{"Second", 2, "2"}, GearNumberCase{"Third", 3, "3"},
+                    GearNumberCase{"Fourth", 4, "4"}, GearNumberCase{"Fifth", 5, "5"},
+                    GearNumberCase{"Sixth", 6, "6"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DashboardFrame, CaptionsAreDrawnInTheirColours) {
     drawBackground(surface_, dashboard_, VehicleState{});

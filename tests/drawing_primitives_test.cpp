@@ -410,12 +410,15 @@ class KeptText : public Primitives, public testing::WithParamInterface<TextCase>
         return font;
     }
 
-    // The text as QPainter::drawText draws it at once, top-left of its cell at `at`.
+    // The text as QPainter::drawText draws it at once, top-left of its cell at `at`; without
+    // the underline, which the primitive draws apart from the glyphs.
     QImage drawnAfresh(const TextCase& c) const {
         QImage image = surface_.backBuffer.copy();
         image.fill(kBlankRgb);
         QPainter painter(&image);
-        painter.setFont(fontOf(c));
+        QFont glyphs = fontOf(c);
+        glyphs.setUnderline(false);
+        painter.setFont(glyphs);
         painter.setPen(QColor::fromRgb(kInkRgb));
         painter.drawText(QPoint(c.at.x(), c.at.y() + painter.fontMetrics().ascent()),
                          QString::fromLatin1(c.text));
@@ -424,24 +427,29 @@ class KeptText : public Primitives, public testing::WithParamInterface<TextCase>
 };
 
 // Drawn the first time, again from the kept layout, and once more after other texts have
-// pushed it out: always the pixels of a text laid out afresh.
+// pushed it out: always the same pixels, and the glyphs those of a text laid out afresh. An
+// underline runs at least one row below the baseline, so the rows down to the baseline's hold
+// the glyphs alone.
 TEST_P(KeptText, DrawsWhatAFreshlyLaidOutTextDraws) {
     const TextCase& c = GetParam();
     const QFont font = fontOf(c);
-    const QImage expected = drawnAfresh(c);
+    const int glyphRows =
+        c.underlined ? c.at.y() + QFontMetrics(font).ascent() + 1 : surface_.backBuffer.height();
+    const QImage expected = drawnAfresh(c).copy(0, 0, surface_.backBuffer.width(), glyphRows);
     const auto drawOnce = [&] {
         clearSurface(surface_, kBlank);
         inShapes([&] { drawText(surface_, c.at.x(), c.at.y(), c.text, kInk, &font); });
         return surface_.backBuffer.copy();
     };
-    EXPECT_EQ(drawOnce(), expected);
-    EXPECT_EQ(drawOnce(), expected);
+    const QImage first = drawOnce();
+    EXPECT_EQ(first.copy(0, 0, first.width(), glyphRows), expected);
+    EXPECT_EQ(drawOnce(), first);
     inShapes([&] {
         for (std::size_t i = 0; i <= TextLayouts::kCapacity; ++i) {
             drawText(surface_, 0, 0, std::to_string(i), kInk, &font);
         }
     });
-    EXPECT_EQ(drawOnce(), expected);
+    EXPECT_EQ(drawOnce(), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(

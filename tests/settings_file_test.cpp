@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/settings_text.h"
 #include "settings_test_support.h"
@@ -201,40 +204,139 @@ TEST_F(SettingsDirectory, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(fs::directory_iterator(dir_)->path(), path_) << "no temporary file is left behind";
 }
 
-struct PermissionCase {
+// --- Saving: who may replace what ------------------------------------------------------------
+
+constexpr mode_t kNoFile = 0;
+constexpr const char* kOldFile = "G1 = 2.5\r\n; keep me\r\n";
+
+struct SaveCase {
     const char* name;
-    mode_t fileMode;
+    mode_t fileMode;  // kNoFile: there is no file before the save
     mode_t dirMode;
-    friend void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
+    bool asNobody;
+    std::optional<SaveFailure> failure;  // none: the save succeeds
+    mode_t modeAfter;                    // the file's mode after the save; kNoFile: no file
+    friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PermissionDenied : public SettingsDirectory,
-                         public testing::WithParamInterface<PermissionCase> {};
+class SaveRules : public SettingsDirectory, public testing::WithParamInterface<SaveCase> {};
 
-TEST_P(PermissionDenied, SaveFailsAndTheFileKeepsItsContent) {
-    const std::string old = "G1 = 2.5\r\n; keep me\r\n";
-    writeBytes(path_, old);
-    ASSERT_EQ(chmod(path_.c_str(), GetParam().fileMode), 0);
+// The child reports 0 for a save, 10 plus the failure for a failed one, 1 when the file no
+// longer loads before the save.
+TEST_P(SaveRules, SaveSucceedsOrFailsAndLeavesTheFileAsItWas) {
+    const SaveCase& c = GetParam();
+    if (c.fileMode != kNoFile) {
+        writeBytes(path_, kOldFile);
+        ASSERT_EQ(chmod(path_.c_str(), c.fileMode), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
+    const std::string path = path_.string();
+    DriveSettings saved = defaultDriveSettings();
+    saved.nitroStrength = 25;
+
+    const int result = runInChildProcess(
+        [&] {
+            if (c.fileMode != kNoFile && loadDriveSettings(path).gearRatio[0] != 2.5f) {
+                return 1;
+            }
+            SaveFailure failure = SaveFailure::otherError;
+            std::optional<SettingsFileWriter> writer = createSettingsFile(path, &failure);
+            if (writer && writeDriveSettings(std::move(*writer), saved, &failure)) {
+                return 0;
+            }
+            return 10 + static_cast<int>(failure);
+        },
+        c.asNobody);
+
+    ASSERT_NE(result, 90) << "could not drop root";
+    EXPECT_EQ(result, c.failure ? 10 + static_cast<int>(*c.failure) : 0);
+    if (c.modeAfter == kNoFile) {
+        EXPECT_FALSE(fs::exists(path_));
+        EXPECT_TRUE(namesIn(dir_).empty());
+        return;
+    }
+    EXPECT_EQ(readBytes(path_), c.failure ? kOldFile : formatDriveSettings(saved));
+    EXPECT_EQ(modeOf(path_), c.modeAfter);
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{kSettingsFileName})
+        << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveRules,
+    testing::Values(
+        SaveCase{"new_file_gets_the_usual_mode", kNoFile, 0777, true, std::nullopt, 0644},
+        SaveCase{"replaced_file_keeps_its_mode", 0606, 0777, false, std::nullopt, 0606},
+        SaveCase{"users_file_keeps_its_mode", 0666, 0777, true, std::nullopt, 0666},
+        SaveCase{"writable_file_in_a_closed_folder_is_rewritten_in_place", 0666, 0555, true,
+                 std::nullopt, 0666},
+        SaveCase{"read_only_file_stays_for_root", 0444, 0777, false, SaveFailure::readOnlyFile,
+                 0444},
+        SaveCase{"read_only_file_stays_for_a_user", 0444, 0777, true, SaveFailure::readOnlyFile,
+                 0444},
+        SaveCase{"someone_elses_file_stays", 0644, 0777, true, SaveFailure::noFilePermission, 0644},
+        SaveCase{"no_new_file_in_a_closed_folder", kNoFile, 0555, true,
+                 SaveFailure::noFolderPermission, kNoFile}),
+    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// --- Saving under a file size limit ------------------------------------------------------------
+
+struct SizeLimitCase {
+    const char* name;
+    mode_t dirMode;  // 0555: the folder allows no temporary file, the file is rewritten in place
+    friend void PrintTo(const SizeLimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SizeLimit : public SettingsDirectory, public testing::WithParamInterface<SizeLimitCase> {};
+
+// A real limit, with SIGXFSZ left at its default action, which would end the process: the save
+// fails like on a full disk, the old file stays whole, and the process lives on.
+TEST_P(SizeLimit, SaveFailsWithoutEndingTheProgram) {
+    writeBytes(path_, kOldFile);
+    ASSERT_EQ(chmod(path_.c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir_.c_str(), GetParam().dirMode), 0);
     const std::string path = path_.string();
 
-    const int result = runAsUnprivilegedUser([&path] {
-        if (loadDriveSettings(path).gearRatio[0] != 2.5f) {
-            return 1;  // the file must still load
-        }
-        return createSettingsFile(path).has_value() ? 2 : 0;
-    });
-    EXPECT_EQ(result, 0) << "1: could not load, 2: could replace, 90: could not drop root";
-    EXPECT_EQ(readBytes(path_), old);
+    const int result = runInChildProcess(
+        [&path] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64;  // fewer bytes than the written form needs
+            setrlimit(RLIMIT_FSIZE, &limit);
+            SaveFailure failure = SaveFailure::otherError;
+            std::optional<SettingsFileWriter> writer = createSettingsFile(path, &failure);
+            if (!writer) {
+                return 2;
+            }
+            if (writeDriveSettings(std::move(*writer), defaultDriveSettings(), &failure)) {
+                return 3;
+            }
+            return failure == SaveFailure::fileTooLarge ? 0 : 4;
+        },
+        true);
+
+    EXPECT_EQ(result, 0) << "2: could not open, 3: saved, 4: other failure, 99: killed";
+    EXPECT_EQ(readBytes(path_), kOldFile);
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{kSettingsFileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PermissionDenied,
-                         testing::Values(PermissionCase{"read_only_file", 0444, 0777},
-                                         PermissionCase{"directory_allows_no_new_file", 0666,
-                                                        0555}),
-                         [](const testing::TestParamInfo<PermissionCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Files, SizeLimit,
+                         testing::Values(SizeLimitCase{"replacement", 0777},
+                                         SizeLimitCase{"in_place", 0555}),
+                         [](const testing::TestParamInfo<SizeLimitCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(SaveFailureReasons, TellTheUserWhatWentWrongInGerman) {
+    EXPECT_EQ(saveFailureReason(SaveFailure::noFilePermission, kSettingsFileName),
+              "Keine Schreibberechtigung für „Zendrov Settings.ini“.");
+    EXPECT_EQ(saveFailureReason(SaveFailure::readOnlyFile, kSettingsFileName),
+              "Die Datei „Zendrov Settings.ini“ ist schreibgeschützt.");
+    EXPECT_EQ(saveFailureReason(SaveFailure::noFolderPermission, "/srv/autos/x.ini"),
+              "Keine Schreibberechtigung für den Ordner „/srv/autos“.");
+    EXPECT_EQ(saveFailureReason(SaveFailure::diskFull, kSettingsFileName),
+              "Kein Speicherplatz mehr frei.");
+}
 
 }  // namespace
 }  // namespace zendrov

@@ -18,6 +18,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "sim/drive_settings.h"
@@ -74,13 +75,13 @@ class SettingsDirectory : public testing::Test {
     std::filesystem::path path_;
 };
 
-/// Root ignores permission bits, so permission cases run `body` in a child that has given up
-/// root, as the user the program normally runs as. Returns the child's exit code: body's result,
-/// 90 when root could not be dropped, 99 when the child did not exit normally.
-inline int runAsUnprivilegedUser(const std::function<int()>& body) {
+/// Runs `body` in a child process, as the user "nobody" when `unprivileged` and the test runs as
+/// root (root ignores permission bits). Returns the child's exit code: body's result, 90 when
+/// root could not be dropped, 99 when the child did not exit normally (a signal ended it).
+inline int runInChildProcess(const std::function<int()>& body, bool unprivileged) {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (geteuid() == 0) {
+        if (unprivileged && geteuid() == 0) {
             constexpr uid_t kNobody = 65534;
             if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
                 setresuid(kNobody, kNobody, kNobody) != 0) {
@@ -92,6 +93,27 @@ inline int runAsUnprivilegedUser(const std::function<int()>& body) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+/// Permission cases run as the user the program normally runs as.
+inline int runAsUnprivilegedUser(const std::function<int()>& body) {
+    return runInChildProcess(body, true);
+}
+
+/// The permission bits of the file at `path`.
+inline mode_t modeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+/// The names in `dir`: after a save, the settings file alone, no temporary file.
+inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
 }
 
 /// While it lives, files cannot grow beyond `bytes` and a write past that fails as on a full

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,13 +95,15 @@ class SettingsWindowTest : public SettingsDirectory {
         }
     }
 
-    // Clicks "Speichern"; the shell then saves and hides, whatever the save gave.
+    // Clicks "Speichern"; the shell then saves, and hides the window when the save worked.
     bool clickSave() {
         activities_.clear();
         QTest::mouseClick(button(kSaveButton), Qt::LeftButton);
         EXPECT_EQ(activities_.back(), kSaveButton);
         const bool saved = window_->saveSettingsDialog(live_);
-        window_->hideSettingsDialog();
+        if (saved) {
+            window_->hideSettingsDialog();
+        }
         return saved;
     }
 
@@ -343,50 +347,69 @@ TEST_F(SettingsWindowTest, LongPastedTextIsKeptWhole) {
     EXPECT_EQ(live_.tyreCircumferenceMm, -1);
 }
 
-// A file the user may not replace: save reports failure and changes neither the live
-// parameters nor the file. Root may replace anything, so the save runs as an ordinary user.
-TEST_F(SettingsWindowTest, ReadOnlyFileMakesSaveChangeNothing) {
-    const std::string old = "G1 = 2.5\r\n; keep me\r\n";
+// A save that fails changes neither the file nor the live parameters; a modal "Fehler" box says
+// why, and the window stays open with what the user typed.
+struct FailedSaveCase {
+    const char* name;
+    mode_t fileMode;
+    rlim_t sizeLimit;    // 0: none
+    const char* reason;  // %1: the settings file's path
+    friend void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedSave : public SettingsWindowTest, public testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(FailedSave, ShowsTheReasonAndKeepsTheEntries) {
+    const FailedSaveCase& c = GetParam();
+    const std::string old = "G1 = 2.5\r\nReifen = 1900\r\n";
     writeBytes(path_, old);
-    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path_.c_str(), c.fileMode), 0);
     open();
-    EXPECT_EQ(fieldText(2), "2.500000");
     typeInto(2, "7");
-
-    QTest::mouseClick(button(kSaveButton), Qt::LeftButton);
-    const DriveSettings before = live_;
-    const int result = runAsUnprivilegedUser([this, &before] {
-        DriveSettings live = before;
-        if (window_->saveSettingsDialog(live)) {
-            return 1;
-        }
-        return sameSettings(live, before) ? 0 : 2;
-    });
-    EXPECT_EQ(result, 0) << "1: saved, 2: live parameters changed, 90: could not drop root";
-    window_->hideSettingsDialog();
-    EXPECT_EQ(readBytes(path_), old);
-}
-
-// A write that fails half-way (a full disk) keeps the old file, and then the live parameters
-// keep their values too, so that both always agree.
-TEST_F(SettingsWindowTest, FailedWriteChangesNeitherFileNorLiveParameters) {
-    const std::string old = "Reifen = 1900\r\n";
-    writeBytes(path_, old);
-    open();
-    typeInto(16, "2100");
-    QTest::mouseClick(button(kSaveButton), Qt::LeftButton);
 
     bool saved = true;
     {
-        const FileSizeLimit limit(64);  // fewer bytes than the written form needs
-        saved = window_->saveSettingsDialog(live_);
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit != 0) {
+            limit.emplace(c.sizeLimit);
+        }
+        saved = clickSave();
     }
-    window_->hideSettingsDialog();
+
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(sameSettings(live_, DriveSettings{}));
     EXPECT_EQ(readBytes(path_), old);
+    EXPECT_EQ(modeOf(path_), c.fileMode);
+    EXPECT_TRUE(sameSettings(live_, DriveSettings{}));
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(fieldText(2), "7");
+    EXPECT_EQ(fieldText(16), "1900");
+
+    QMessageBox* box = window_->saveFailureBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Fehler"));
+    QString reason = QString::fromUtf8(c.reason);
+    if (reason.contains(QLatin1String("%1"))) {
+        reason = reason.arg(QString::fromStdString(path_.string()));
+    }
+    EXPECT_EQ(box->text(),
+              QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n") + reason);
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->buttons().size(), 1);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(window_->isVisible()) << "OK leaves the dialog open";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSave,
+                         testing::Values(FailedSaveCase{"ReadOnlyFile", 0444, 0,
+                                                        "Die Datei „%1“ ist schreibgeschützt."},
+                                         FailedSaveCase{"FileSizeLimit", 0644, 64,
+                                                        "Die Datei würde größer als erlaubt."}),
+                         [](const testing::TestParamInfo<FailedSaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- Cancel and close ------------------------------------------------------------------------
 

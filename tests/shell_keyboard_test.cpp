@@ -4,10 +4,15 @@
 #include <QTest>
 #include <QWidget>
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "app/key_mapping.h"
+#include "app/physical_key_state.h"
 #include "app/window_keyboard.h"
 #include "shell_qt_application.h"
 #include "sim/keyboard_input.h"
@@ -139,6 +144,125 @@ TEST_F(ForegroundKeyboard, AReleaseMissedWhileInactiveIsReportedInTheFirstFrameB
     ASSERT_TRUE(pollKeyboard(keyboard));
     EXPECT_TRUE(keyReleased(keyboard, KeyCode::Up));
     EXPECT_FALSE(keyReleased(keyboard, KeyCode::Up));
+}
+
+// --- The window system's record of the keys -------------------------------------------------
+
+// The keys down as a test sets them, standing in for the X server's keymap or the compositor's
+// record.
+class ScriptedKeyState final : public PhysicalKeyState {
+  public:
+    explicit ScriptedKeyState(const KeySnapshot& keys) : keys_(keys) {}
+    std::optional<KeySnapshot> pressedKeys() override { return keys_; }
+
+  private:
+    const KeySnapshot& keys_;
+};
+
+struct ScriptCase {
+    const char* name;
+    // Steps, one word each, all about the Up arrow:
+    //   down, up      the key goes down or up: the record changes and the active window gets the
+    //                 key event;
+    //   repeat-up     half of an auto-repeat pair the event does not flag as one: a release
+    //   repeat-down   event, or the press after it, while the key stays down;
+    //   other, main   that window becomes the active window;
+    //   poll=0 poll=1 a frame reads the keyboard and asks for the release of Up: none, or one;
+    //   poll=-        a frame cannot read the keyboard.
+    const char* script;
+    friend void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PhysicalKeys : public ForegroundKeyboard, public testing::WithParamInterface<ScriptCase> {
+  protected:
+    void SetUp() override {
+        ForegroundKeyboard::SetUp();
+        keyboard.device = &physicalDevice;
+        physicalDevice.setForegroundWindow(&mainWindow);
+    }
+
+    void sendUp(QEvent::Type type, bool flaggedAsRepeat) {
+        QWidget* target =
+            QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : &mainWindow;
+        QKeyEvent event(type, Qt::Key_Up, Qt::NoModifier, QString(), flaggedAsRepeat);
+        QApplication::sendEvent(target, &event);
+    }
+
+    KeySnapshot record;
+    WindowKeyboard physicalDevice{std::make_unique<ScriptedKeyState>(record)};
+};
+
+TEST_P(PhysicalKeys, ReleaseIsReportedOnceWhenTheKeyReallyComesUp) {
+    std::istringstream steps(GetParam().script);
+    std::string step;
+    int poll = 0;
+    while (steps >> step) {
+        SCOPED_TRACE(step + " (poll " + std::to_string(poll) + ")");
+        if (step == "down" || step == "up") {
+            record.set(KeyCode::Up, step == "down");
+            sendUp(step == "down" ? QEvent::KeyPress : QEvent::KeyRelease, false);
+        } else if (step == "repeat-up") {
+            sendUp(QEvent::KeyRelease, false);
+        } else if (step == "repeat-down") {
+            sendUp(QEvent::KeyPress, false);
+        } else if (step == "other") {
+            activate(otherWindow);
+        } else if (step == "main") {
+            activate(mainWindow);
+        } else if (step == "poll=-") {
+            EXPECT_FALSE(pollKeyboard(keyboard));
+            ++poll;
+        } else {
+            ASSERT_TRUE(step == "poll=0" || step == "poll=1") << "unknown step";
+            ASSERT_TRUE(pollKeyboard(keyboard));
+            EXPECT_EQ(keyHeld(keyboard, KeyCode::Up), record.test(KeyCode::Up));
+            EXPECT_EQ(keyReleased(keyboard, KeyCode::Up), step == "poll=1");
+            ++poll;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, PhysicalKeys,
+    testing::Values(ScriptCase{"HeldAcrossAChangeOfWindowShiftsOnceAtTheRelease",
+                               "down poll=0 other poll=- main poll=0 repeat-up repeat-down poll=0 "
+                               "repeat-up repeat-down poll=0 up poll=1 poll=0"},
+                    ScriptCase{"ReleasedWhileInactiveReportsInTheFirstFrameBack",
+                               "down poll=0 other up poll=- main poll=1 poll=0"},
+                    ScriptCase{"AutoRepeatSplitAcrossFramesIsNoRelease",
+                               "down poll=0 repeat-up poll=0 repeat-down poll=0 repeat-up poll=0 "
+                               "repeat-down poll=0 up poll=1 poll=0"},
+                    ScriptCase{"PressedWhileInactiveIsHeldInTheFirstFrameBack",
+                               "other down poll=- main poll=0 up poll=1"}),
+    [](const testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
+
+// The X server's keymap: bit k of the 32 bytes is X key code k, the evdev code plus 8.
+TEST(X11Keymap, BitsBecomePcScanCodes) {
+    std::array<uint8_t, 32> keymap{};
+    const auto press = [&keymap](uint32_t xCode) {
+        keymap[xCode / 8] |= uint8_t(1U << (xCode % 8));
+    };
+    press(103 + 8);  // Up
+    press(17 + 8);   // W
+    press(82 + 8);   // keypad 0
+    press(95 + 8);   // no PC scan code: left out
+    press(3);        // below every key code
+    const KeySnapshot keys = snapshotFromX11Keymap(keymap);
+    KeySnapshot expected;
+    expected.set(KeyCode::Up);
+    expected.set(KeyCode::W);
+    expected.set(KeyCode::Keypad0);
+    EXPECT_EQ(keys, expected);
+}
+
+// Wayland's keyboard focus event names the keys already down by their evdev codes.
+TEST(WaylandFocusKeys, EvdevCodesBecomePcScanCodes) {
+    const std::array<uint32_t, 4> codes{103, 18, 57, 95};  // Up, E, Space, one without a PC code
+    KeySnapshot expected;
+    expected.set(KeyCode::Up);
+    expected.set(KeyCode::E);
+    expected.set(KeyCode::Space);
+    EXPECT_EQ(snapshotFromEvdevKeys(codes), expected);
 }
 
 TEST_F(ForegroundKeyboard, FailsUntilItKnowsItsWindow) {

@@ -22,9 +22,11 @@ bool actOnEvent(const UiEvent& event, SettingsDialogOperations& dialog) {
             return true;
         case UiEventKind::controlActivation:
             if (event.item == kSaveButton) {
-                // A failed save leaves file and parameters as they were; the dialog closes anyway.
-                dialog.saveSettingsDialog();
-                dialog.hideSettingsDialog();
+                // A failed save leaves file and parameters as they were and has told the user;
+                // the dialog stays open with the entries, to be saved again or cancelled.
+                if (dialog.saveSettingsDialog()) {
+                    dialog.hideSettingsDialog();
+                }
             } else if (event.item == kCancelButton) {
                 dialog.hideSettingsDialog();
             }

@@ -5,10 +5,11 @@
 #include <array>
 #include <span>
 
-#include "sim/keyboard_input.h"
-
 namespace zendrov {
 namespace {
+
+// X11 key codes are evdev codes plus this.
+constexpr uint32_t kX11KeyCodeOffset = 8;
 
 // Below this, evdev key codes are the PC scan codes themselves (Escape 1 ... F12 88).
 constexpr uint32_t kFirstEvdevOnlyCode = 89;
@@ -68,6 +69,30 @@ std::optional<uint8_t> pcKeyFromEvdev(uint32_t evdevCode) {
         return static_cast<uint8_t>(evdevCode);
     }
     return lookUp(kEvdevExtendedKeys, evdevCode);
+}
+
+void setEvdevKey(KeySnapshot& keys, uint32_t evdevCode, bool down) {
+    if (const std::optional<uint8_t> code = pcKeyFromEvdev(evdevCode)) {
+        keys.set(*code, down);
+    }
+}
+
+KeySnapshot snapshotFromEvdevKeys(std::span<const uint32_t> evdevCodes) {
+    KeySnapshot keys;
+    for (const uint32_t code : evdevCodes) {
+        setEvdevKey(keys, code, true);
+    }
+    return keys;
+}
+
+KeySnapshot snapshotFromX11Keymap(std::span<const uint8_t, 32> keymap) {
+    KeySnapshot keys;
+    for (uint32_t xCode = kX11KeyCodeOffset; xCode < 256; ++xCode) {
+        if ((keymap[xCode / 8] >> (xCode % 8)) & 1U) {
+            setEvdevKey(keys, xCode - kX11KeyCodeOffset, true);
+        }
+    }
+    return keys;
 }
 
 std::optional<uint8_t> pcKeyFromQtKey(int qtKey, bool keypad) {

@@ -19,7 +19,8 @@ bool platformGivesEvdevCodes() {
 
 }  // namespace
 
-WindowKeyboard::WindowKeyboard() : readsNativeScanCodes_(platformGivesEvdevCodes()) {
+WindowKeyboard::WindowKeyboard(std::unique_ptr<PhysicalKeyState> physical)
+    : physical_(std::move(physical)), readsNativeScanCodes_(platformGivesEvdevCodes()) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -37,6 +38,12 @@ void WindowKeyboard::setForegroundWindow(QWidget* window) {
 bool WindowKeyboard::read(KeySnapshot& held) {
     if (foregroundWindow_ == nullptr || !foregroundWindow_->isActiveWindow()) {
         return false;
+    }
+    if (physical_ != nullptr) {
+        if (const std::optional<KeySnapshot> pressed = physical_->pressedKeys()) {
+            held = *pressed;
+            return true;
+        }
     }
     held = held_;
     return true;

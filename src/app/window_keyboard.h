@@ -1,14 +1,22 @@
 #pragma once
 
-// The keyboard device of the program: key snapshots built from the application's key events.
-// It watches every window of the application (a key released over the "Datei" menu still counts)
-// but can be read only while the main window is the active window; when the main window loses
-// activation it forgets the held keys, since their releases may happen elsewhere, unseen.
-// Auto-repeat is ignored: a repeated press only confirms that the key is down.
+// The keyboard device of the program: one snapshot of the physical keys per read, and only while
+// the main window is the active window. The snapshot is the window system's own record of the
+// keys that are down (see PhysicalKeyState): a key held while the main window loses and regains
+// activation stays held, a key released meanwhile is up in the first snapshot back, and
+// auto-repeat never shows as a release.
+//
+// Where the window system keeps no such record (offscreen), the snapshot is built from the
+// application's key events instead: every window counts (a key released over the "Datei" menu
+// too), auto-repeated releases are ignored, and held keys are forgotten when the main window
+// loses activation, since their releases may then happen elsewhere, unseen.
 
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+#include "app/physical_key_state.h"
 #include "sim/keyboard_input.h"
 
 class QKeyEvent;
@@ -18,8 +26,8 @@ namespace zendrov {
 
 class WindowKeyboard final : public QObject, public KeyboardDevice {
   public:
-    /// Starts watching the application's key events.
-    WindowKeyboard();
+    /// Reads `physical` where given, and watches the application's key events.
+    explicit WindowKeyboard(std::unique_ptr<PhysicalKeyState> physical = createPhysicalKeyState());
     ~WindowKeyboard() override;
 
     /// The window whose activation allows reading; until it is set, read() fails.
@@ -33,7 +41,9 @@ class WindowKeyboard final : public QObject, public KeyboardDevice {
   private:
     void noteKey(const QKeyEvent& event, bool down);
 
+    std::unique_ptr<PhysicalKeyState> physical_;
     QPointer<QWidget> foregroundWindow_;
+    /// The keys down by the key events, for when the window system cannot tell.
     KeySnapshot held_;
     bool readsNativeScanCodes_ = false;
 };

@@ -20,8 +20,9 @@ void EngineAudio::loadSounds() {
 }
 
 void EngineAudio::startEngineSound() {
-    // No volume: full level until the first frame sets it.
-    mixer_.playSound(kEngineLoopSound, Playback::Main, Repeat::Loop, std::nullopt);
+    // The settings are loaded by now: starting at their volume keeps a muted user from hearing
+    // the loop at full level until the first frame sets the volume.
+    mixer_.playSound(kEngineLoopSound, Playback::Main, Repeat::Loop, liveSettings_.volumePercent);
     mixer_.setPlaybackRate(kEngineLoopSound, SimulationConstants::startupEngineFrequencyHz);
 }
 

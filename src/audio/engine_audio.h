@@ -19,7 +19,7 @@ class EngineAudio final : public AudioCueSink {
     bool initAudio();
     /// Loads sounds 0 to 3 from the built-in WAV images; a sound that fails stays silent.
     void loadSounds();
-    /// Sound 0 as an endless loop, at full level and 3000 Hz until the first frame.
+    /// Sound 0 as an endless loop at the live volume, at 3000 Hz until the first frame.
     void startEngineSound();
     /// Frame stage 7: rate rpm x 6 Hz, the volume, and a stop below 10 rpm.
     void updateEngineSound(const VehicleState& state, const DriveSettings& settings);

@@ -301,6 +301,9 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     // on the same row as that of a text drawn afresh.
     const double top = static_cast<double>(baseline) - kept.layout->lineAt(0).ascent();
     kept.layout->draw(&painter, QPointF(x, top));
+    if (!kept.underline.isEmpty()) {
+        painter.fillRect(kept.underline.translated(x, y), toQColor(colour));
+    }
 }
 
 }  // namespace zendrov

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 namespace zendrov {
@@ -17,6 +18,34 @@ constexpr int kSpareMargin = 2;
 
 // The ink of the laid-out glyphs, the cell, and the band in which a decoration line can run:
 // from the top of the cell down to the underline's lowest row, along the whole line.
+// Clear pixel rows kept between the digits and an underline.
+constexpr int kUnderlineGap = 1;
+// The characters whose ink an underline stays clear of: the ones a number is made of. The line
+// keeps one height whatever number it underlines.
+constexpr char16_t kDigits[] = u"0123456789";
+
+// Qt puts an underline where the face says, and some faces (a bold narrow sans among them) say
+// the baseline itself: the line then runs into the foot of every digit. So the underline is drawn
+// here as a band of whole rows: as thick as the face's line, at the face's position, but never
+// higher than one clear row below the lowest ink of the digits and of the text itself. In cell
+// coordinates, the baseline at `baseline`.
+QRect underlineBand(const QString& text, const QFont& font, const QPaintDevice& device,
+                    int baseline, double advance) {
+    const QFontMetricsF metrics(font, &device);
+    double lowestInk = 0.0;
+    for (const char16_t digit : std::u16string_view(kDigits)) {
+        lowestInk = std::max(lowestInk, metrics.boundingRect(QChar(digit)).bottom());
+    }
+    for (const QChar character : text) {
+        lowestInk = std::max(lowestInk, metrics.boundingRect(character).bottom());
+    }
+    const int clearOfInk = static_cast<int>(std::ceil(lowestInk)) + kUnderlineGap;
+    const int facePosition = static_cast<int>(std::lround(metrics.underlinePos()));
+    const int thickness = std::max(1, static_cast<int>(std::lround(metrics.lineWidth())));
+    const int width = static_cast<int>(std::floor(advance));
+    return QRect(0, baseline + std::max(facePosition, clearOfInk), width, thickness);
+}
+
 QRect reachOf(const QFont& font, const QFontMetrics& metrics, const QTextLayout& layout) {
     const int baseline = metrics.ascent();
     const int advance = static_cast<int>(std::ceil(layout.boundingRect().width()));
@@ -41,7 +70,10 @@ QRect reachOf(const QFont& font, const QFontMetrics& metrics, const QTextLayout&
 
 KeptText laidOut(const QString& text, const QFont& font, const QPaintDevice& device) {
     KeptText kept;
-    kept.layout = std::make_unique<QTextLayout>(text, font, &device);
+    // The underline is drawn apart from the glyphs (see underlineBand).
+    QFont glyphFont = font;
+    glyphFont.setUnderline(false);
+    kept.layout = std::make_unique<QTextLayout>(text, glyphFont, &device);
     QTextOption option;
     // As QPainter::drawText lays a line out: left to right, never wrapped.
     option.setTextDirection(Qt::LeftToRight);
@@ -58,7 +90,12 @@ KeptText laidOut(const QString& text, const QFont& font, const QPaintDevice& dev
     kept.ascent = metrics.ascent();
     kept.descent = metrics.descent();
     kept.maxWidth = metrics.maxWidth();
-    kept.reach = reachOf(font, metrics, *kept.layout);
+    kept.reach = reachOf(glyphFont, metrics, *kept.layout);
+    if (font.underline() && kept.layout->lineCount() > 0) {
+        kept.underline = underlineBand(text, font, device, kept.ascent,
+                                       kept.layout->lineAt(0).naturalTextWidth());
+        kept.reach |= kept.underline;
+    }
     return kept;
 }
 

@@ -27,6 +27,8 @@ struct KeptText {
     /// The pixels the text can cover with its cell's top-left at (0, 0): the ink of its glyphs,
     /// any underline, overline or strike-out line, and a pixel or two to spare.
     QRect reach;
+    /// An underlined font's line, filled apart from the glyphs; empty for other fonts.
+    QRect underline;
 };
 
 class TextLayouts {

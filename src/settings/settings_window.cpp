@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -26,6 +27,7 @@ constexpr int kClientWidth = 200;
 constexpr int kClientHeight = 305;
 constexpr char kIconResource[] = ":/pictures/zendrov_icon.png";
 constexpr int kSliderPageStep = 2;
+constexpr char kSaveFailedText[] = "Die Einstellungen konnten nicht gespeichert werden.";
 
 enum class ControlKind { GroupBox, Label, EditField, Slider, Separator, PushButton };
 
@@ -221,18 +223,42 @@ void SettingsWindow::createControls() {
 
 // The outer size is the client size plus the frame, held within the screen, and the window's
 // outer top-left corner goes to half the difference, rounded down. Before a window manager has
-// framed the window Qt may not know the frame yet; the client area is then what gets centred.
+// framed the window Qt does not know the frame yet; the window is then centred again once the
+// frame shows (see centreAgainOnceFramed).
 void SettingsWindow::centreOnPrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
-    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    centredFrameSize_ = frameGeometry().size();
     const QSize screenSize = screen->geometry().size();
-    const int outerWidth = std::min(width() + frame.left() + frame.right(), screenSize.width());
-    const int outerHeight = std::min(height() + frame.top() + frame.bottom(), screenSize.height());
-    move(screen->geometry().left() + (screenSize.width() - outerWidth) / 2,
-         screen->geometry().top() + (screenSize.height() - outerHeight) / 2);
+    const int outerWidth = std::min(centredFrameSize_.width(), screenSize.width());
+    const int outerHeight = std::min(centredFrameSize_.height(), screenSize.height());
+    const QPoint outerTopLeft(screen->geometry().left() + (screenSize.width() - outerWidth) / 2,
+                              screen->geometry().top() + (screenSize.height() - outerHeight) / 2);
+    // move() places the outer frame of a window that has one, the client area of one that has not.
+    move(outerTopLeft);
+}
+
+// A window manager may frame the window around its client area without moving it, so the frame
+// is looked for both when the window moves and when it is first activated.
+void SettingsWindow::centreAgainOnceFramed() {
+    if (!recentredForFrame_ && isVisible() && frameGeometry().size() != centredFrameSize_) {
+        recentredForFrame_ = true;
+        centreOnPrimaryScreen();
+    }
+}
+
+void SettingsWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    centreAgainOnceFramed();
+}
+
+void SettingsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        centreAgainOnceFramed();
+    }
 }
 
 QWidget* SettingsWindow::control(int number) const {
@@ -271,18 +297,38 @@ void SettingsWindow::fillFromSettingsFile() {
 
 // The file is prepared first: when it cannot be replaced nothing else happens. The live
 // parameters change only once the new file is in place, so that they and the file always hold
-// the same values; a write that fails (a full disk) leaves both as they were.
+// the same values; a write that fails (a full disk) leaves both as they were. A failure is told
+// to the user, and the window keeps the entries so that they are not lost.
 bool SettingsWindow::saveSettingsDialog(DriveSettings& live) {
-    std::optional<SettingsFileWriter> writer = createSettingsFile(settingsPath_);
+    SaveFailure failure = SaveFailure::otherError;
+    std::optional<SettingsFileWriter> writer = createSettingsFile(settingsPath_, &failure);
     if (!writer) {
+        reportSaveFailure(failure);
         return false;
     }
     const DriveSettings edited = settingsFromFields();
-    if (!writeDriveSettings(std::move(*writer), edited)) {
+    if (!writeDriveSettings(std::move(*writer), edited, &failure)) {
+        reportSaveFailure(failure);
         return false;
     }
     live = edited;
     return true;
+}
+
+// Modal to the whole program, but without a loop of its own: the frames go on behind it.
+void SettingsWindow::reportSaveFailure(SaveFailure failure) {
+    if (failureBox_ == nullptr) {
+        failureBox_ = new QMessageBox(this);
+        failureBox_->setWindowTitle(QStringLiteral("Fehler"));
+        failureBox_->setIcon(QMessageBox::NoIcon);
+        failureBox_->setStandardButtons(QMessageBox::Ok);
+        failureBox_->setWindowModality(Qt::ApplicationModal);
+    }
+    failureBox_->setText(QString::fromUtf8(kSaveFailedText) + QLatin1Char('\n') +
+                         QString::fromStdString(saveFailureReason(failure, settingsPath_)));
+    failureBox_->show();
+    failureBox_->raise();
+    failureBox_->activateWindow();
 }
 
 DriveSettings SettingsWindow::settingsFromFields() const {

@@ -5,6 +5,8 @@
 // parameters and the file. Every control activity and the close box are reported through the
 // callbacks; the shell decides what they do.
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -39,19 +41,25 @@ class SettingsWindow : public QWidget {
     /// Hides the window; nothing is saved.
     void hideSettingsDialog();
     /// Replaces the settings file and `live` with the fields' values; false when the file could
-    /// not be replaced, in which case neither changes.
+    /// not be replaced, in which case neither changes and a "Fehler" box tells the user why.
     bool saveSettingsDialog(DriveSettings& live);
 
     /// Control number 0 to 25, for tests that click and type as a user would.
     QWidget* control(int number) const;
+    /// The box that reports a failed save; null until a save has failed.
+    QMessageBox* saveFailureBox() const { return failureBox_.data(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void createControls();
     void centreOnPrimaryScreen();
+    void centreAgainOnceFramed();
+    void reportSaveFailure(SaveFailure failure);
     void fillFromSettingsFile();
     DriveSettings settingsFromFields() const;
     std::string fieldText(int number) const;
@@ -64,6 +72,12 @@ class SettingsWindow : public QWidget {
     std::array<QWidget*, kSettingsControlCount> controls_{};
     /// Off while the fill sets texts and while the window is torn down: those are not the user's.
     bool reportingActivity_ = true;
+    /// The outer size the window was centred for. A window manager tells the frame only once the
+    /// window is first shown, so the first move that shows a different frame centres the window
+    /// again; later moves are the user's.
+    QSize centredFrameSize_;
+    bool recentredForFrame_ = false;
+    QPointer<QMessageBox> failureBox_;
 };
 
 }  // namespace zendrov

@@ -2,8 +2,9 @@
 # End-to-end run of the real program under a private Xvfb (1024 x 768, 60 Hz) with openbox:
 #  1. the main window: title, size, frame, centring; keys change what is shown (once the dashboard
 #     draws anything); "Datei" > "Beenden" ends the program with exit code 0;
-#  2. the settings window opens from the menu and its close request only hides it; Alt+F4 on the
-#     main window (WM_DELETE_WINDOW) ends the program with exit code 0;
+#  2. the settings window opens from the menu, centred by its frame, and its close request only
+#     hides it; Alt+F4 on the main window (WM_DELETE_WINDOW) ends the program with exit code 0;
+#     with a read-only settings file, "Speichern" brings up the "Fehler" box and the dialog stays;
 #  3. without a usable sound backend the "Fehler" box is all that appears; OK ends with code 0;
 #  4. without any display the program says so on stderr and ends with code 0.
 # No run may leave a settings file behind. Exit code 77 when the X tools are missing.
@@ -93,14 +94,22 @@ if grep -qE 'MAXIMIZE|RESIZE' <<<"$actions"; then
     x_session_fail "the window manager lets the window be resized: $actions"
 fi
 
-read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | tr -d ',' |
-    awk '{ print $3, $4, $5, $6 }')
-outer_width=$((w + left + right))
-outer_height=$((h + top + bottom))
-expected_left=$(((screen_width - outer_width) / 2))
-expected_top=$(((screen_height - outer_height) / 2))
-[ $((x - left)) -eq "$expected_left" ] && [ $((y - top)) -eq "$expected_top" ] ||
-    x_session_fail "frame at $((x - left)),$((y - top)), centred would be $expected_left,$expected_top"
+# Fails unless window $1 stands with its outer frame (client area plus the frame extents the
+# window manager reports) centred on the screen; $2 names it.
+expect_frame_centred() {
+    local x y w h left right top bottom outer_width outer_height expected_left expected_top
+    read -r x y w h < <(x_session_geometry "$1")
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' |
+        awk '{ print $3, $4, $5, $6 }')
+    outer_width=$((w + left + right))
+    outer_height=$((h + top + bottom))
+    expected_left=$(((screen_width - outer_width) / 2))
+    expected_top=$(((screen_height - outer_height) / 2))
+    echo "  $2: frame ${outer_width}x${outer_height} at $((x - left)),$((y - top))"
+    [ $((x - left)) -eq "$expected_left" ] && [ $((y - top)) -eq "$expected_top" ] ||
+        x_session_fail "$2: frame at $((x - left)),$((y - top)), centred would be $expected_left,$expected_top"
+}
+expect_frame_centred "$main" "main window"
 
 # Red needle pixels right of the tachometer's hub, where the needle points from about 6000 rpm on
 # and never at idle (the read-out and the red zone lie outside this box).
@@ -141,6 +150,7 @@ x_session_choose_menu_item "$main" 0
 settings=$(x_session_wait_for_window Einstellungen 10) || x_session_fail "no settings window"
 sleep 0.5
 shoot settings-open
+expect_frame_centred "$settings" "settings window"
 xdotool windowactivate --sync "$settings" key alt+F4
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 || break
@@ -152,6 +162,36 @@ fi
 kill -0 "$program_pid" 2>/dev/null || x_session_fail "closing the settings window ended the program"
 shoot settings-closed
 xdotool windowactivate --sync "$main" key alt+F4
+expect_exit_code_zero
+
+# --- 2b. A save that fails -----------------------------------------------------------------------
+echo "run 2b: a read-only settings file: Speichern shows the Fehler box and keeps the dialog"
+printf 'G1 = 2.5\r\n' >"$workdir/$settings_file"
+chmod 0444 "$workdir/$settings_file"
+start_program ALSOFT_DRIVERS=null
+main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no window titled Zendrov"
+sleep 0.5
+x_session_choose_menu_item "$main" 0
+settings=$(x_session_wait_for_window Einstellungen 10) || x_session_fail "no settings window"
+sleep 0.5
+read -r x y w h < <(x_session_geometry "$settings")
+# "Speichern": 110 x 25 at (85, 275) of the client area.
+xdotool mousemove "$((x + 140))" "$((y + 287))" click 1
+box=$(x_session_wait_for_window Fehler 10) || x_session_fail "no Fehler box after a failed save"
+sleep 0.3
+shoot save-failed
+xdotool windowactivate --sync "$box" key Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Fehler$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 ||
+    x_session_fail "the settings window closed after a failed save"
+[ "$(cat "$workdir/$settings_file")" = "$(printf 'G1 = 2.5\r\n')" ] &&
+    [ "$(stat -c %a "$workdir/$settings_file")" = 444 ] ||
+    x_session_fail "the read-only settings file changed"
+x_session_choose_menu_item "$main" 1
+rm -f "$workdir/$settings_file"
 expect_exit_code_zero
 
 # --- 3. No sound -----------------------------------------------------------------------------

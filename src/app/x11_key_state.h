@@ -1,0 +1,16 @@
+#pragma once
+
+// The X server's keymap: which keys are down on the keyboard, asked for with one round trip on
+// the application's own connection. Its bits do not flicker under auto-repeat, and it knows of
+// presses and releases that happened while another program had the keyboard.
+
+#include <memory>
+
+#include "app/physical_key_state.h"
+
+namespace zendrov {
+
+/// The reader on the application's X11 connection; null when the application is not on X11.
+std::unique_ptr<PhysicalKeyState> createX11KeyState();
+
+}  // namespace zendrov
