@@ -35,7 +35,7 @@ class TextLayouts {
     static constexpr std::size_t kCapacity = 16;
 
     /// `text` in `font` as drawn on `device`: laid out now, or kept from an earlier call with the
-    /// same text and font on a device of the same resolution.
+    /// same text and font on a device of the same resolution and device pixel ratio.
     const KeptText& text(const QString& text, const QFont& font, const QPaintDevice& device);
 
     /// How many layouts are kept now.
@@ -47,6 +47,7 @@ class TextLayouts {
         QFont font;
         int dpiX = 0;
         int dpiY = 0;
+        double ratio = 1.0;
         KeptText kept;
         uint64_t lastUse = 0;
     };
