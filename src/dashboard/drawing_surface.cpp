@@ -38,6 +38,7 @@ bool setSurfaceRatio(DrawingSurface& surface, double ratio) {
     surface.backBuffer = std::move(buffer);
     surface.spareBuffer = QImage();
     surface.steps.forget();
+    surface.spareSteps.forget();
     return true;
 }
 

@@ -27,8 +27,13 @@ struct DrawingSurface {
     QImage spareBuffer;
     /// The 2D drawing context, held only between beginShapes and endShapes.
     std::unique_ptr<QPainter> shapes;
-    /// What has been drawn since the last clear: tells where the frame can differ from another.
+    /// What has been drawn since the last clear: tells where the frame can differ from another,
+    /// and where a frame drawn over it has to draw anew. Only the primitives write into the
+    /// buffers; whatever else writes into one must forget its record.
     DrawingSteps steps;
+    /// What the spare buffer holds, as it was drawn: where the frame drawn into it next has to
+    /// draw anew.
+    DrawingSteps spareSteps;
     /// The texts drawn lately, laid out, so that a text drawn again is not laid out again.
     TextLayouts textLayouts;
 };

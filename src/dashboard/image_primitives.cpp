@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "dashboard/device_pixels.h"
@@ -77,6 +78,55 @@ QRect pictureReach(const DrawingSurface& surface, const SurfaceImage& image, Dev
                           surface.backBuffer.rect());
 }
 
+DrawStep pictureStep(const DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    return {.kind = StepKind::picture,
+            .inputs = {x, y, image.pixels.cacheKey()},
+            .reach = pictureReach(surface, image, devicePlace(surface, x, y))};
+}
+
+// Copies the part of the picture with its top-left pixel at `at` that lies within `within`, a
+// part of the back buffer.
+void copyPicture(DrawingSurface& surface, const SurfaceImage& image, DevicePlace at,
+                 const QRect& within) {
+    const Span columns = clipSpan(at.x, image.pixels.width(), surface.backBuffer.width());
+    const Span rows = clipSpan(at.y, image.pixels.height(), surface.backBuffer.height());
+    const int left = std::max(columns.begin, within.left());
+    const int right = std::min(columns.end, within.right() + 1);
+    const int top = std::max(rows.begin, within.top());
+    const int bottom = std::min(rows.end, within.bottom() + 1);
+    if (left >= right) {
+        return;
+    }
+    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(right - left);
+    uchar* target = surface.backBuffer.bits();
+    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
+    for (int row = top; row < bottom; ++row) {
+        const auto* sourceRow =
+            reinterpret_cast<const QRgb*>(image.pixels.constScanLine(static_cast<int>(row - at.y)));
+        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
+        std::memcpy(targetRow + left, sourceRow + (left - at.x), rowBytes);
+    }
+}
+
+// Where a buffer drawn by `held` can differ from what the steps `fresh` draw, when `fresh` are
+// only the first steps of a frame: all of it, unless `held` began with the same steps, and then
+// wherever its later steps reached.
+QRegion staleRegion(const DrawingSteps& held, const DrawingSteps& fresh, const QRect& surfaceRect) {
+    if (!held.complete || !fresh.complete || held.steps.size() < fresh.steps.size()) {
+        return QRegion(surfaceRect);
+    }
+    for (std::size_t i = 0; i < fresh.steps.size(); ++i) {
+        if (!held.steps[i].drawsLike(fresh.steps[i])) {
+            return QRegion(surfaceRect);
+        }
+    }
+    QRegion stale;
+    for (std::size_t i = fresh.steps.size(); i < held.steps.size(); ++i) {
+        stale += held.steps[i].reach;
+    }
+    return stale & surfaceRect;
+}
+
 // Clips the painter, which takes logical coordinates, to a band of whole device rows.
 void clipToDeviceRows(QPainter& painter, const DrawingSurface& surface, const QRect& band) {
     const double ratio = surfaceRatio(surface);
@@ -91,53 +141,71 @@ void clipToDeviceRows(QPainter& painter, const DrawingSurface& surface, const QR
 }  // namespace
 
 void clearSurface(DrawingSurface& surface, Colour colour) {
+    clearWithPictures(surface, colour, {});
+}
+
+void clearWithPictures(DrawingSurface& surface, Colour colour,
+                       std::span<const PlacedPicture> pictures) {
     if (!prepareBackBuffer(surface)) {
         return;
     }
     // A presented frame may still share the buffer's pixels. Every pixel is about to change, so
     // rather than copying them, drawing moves to the spare buffer, or to a new one while the
-    // spare is still shown too.
+    // spare is still shown too. Each buffer's record goes with it.
     if (!surface.backBuffer.isDetached() && !surface.shapes) {
         QImage& spare = surface.spareBuffer;
         if (!spare.isDetached() || spare.size() != surface.backBuffer.size() ||
             spare.format() != QImage::Format_RGB32) {
             spare = QImage(surface.backBuffer.size(), QImage::Format_RGB32);
+            surface.spareSteps.forget();
             if (spare.isNull()) {
                 return;
             }
         }
         spare.setDevicePixelRatio(surface.backBuffer.devicePixelRatio());
         std::swap(surface.backBuffer, spare);
+        std::swap(surface.steps, surface.spareSteps);
     }
-    surface.backBuffer.fill(toArgb(colour));
+    const DrawingSteps held = std::move(surface.steps);
     // The ratio is an input too: a frame drawn at another ratio differs everywhere.
     surface.steps.restart({.kind = StepKind::clear,
                            .inputs = {colour, std::bit_cast<int64_t>(surfaceRatio(surface))},
                            .reach = surface.backBuffer.rect()});
+    for (const PlacedPicture& placed : pictures) {
+        surface.steps.add(pictureStep(surface, *placed.image, placed.x, placed.y));
+    }
+    // The buffer holds an earlier frame. Where that frame was only this clear and these pictures,
+    // its pixels are already the ones wanted; at a high device ratio the frame is mostly dials,
+    // and writing their pixels anew cost more than everything else drawn.
+    const QRegion stale = staleRegion(held, surface.steps, surface.backBuffer.rect());
+    QRegion toClear = stale;
+    for (const PlacedPicture& placed : pictures) {
+        toClear -= pictureReach(surface, *placed.image, devicePlace(surface, placed.x, placed.y));
+    }
+    const QRgb argb = toArgb(colour);
+    if (toClear.rectCount() == 1 && toClear.boundingRect() == surface.backBuffer.rect()) {
+        surface.backBuffer.fill(argb);
+    } else {
+        for (const QRect& rect : toClear) {
+            for (int row = rect.top(); row <= rect.bottom(); ++row) {
+                auto* pixels = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row));
+                std::fill_n(pixels + rect.left(), rect.width(), argb);
+            }
+        }
+    }
+    for (const QRect& rect : stale) {
+        for (const PlacedPicture& placed : pictures) {
+            copyPicture(surface, *placed.image, devicePlace(surface, placed.x, placed.y), rect);
+        }
+    }
 }
 
 void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
     if (!prepareBackBuffer(surface)) {
         return;
     }
-    const DevicePlace at = devicePlace(surface, x, y);
-    surface.steps.add({.kind = StepKind::picture,
-                       .inputs = {x, y, image.pixels.cacheKey()},
-                       .reach = pictureReach(surface, image, at)});
-    const Span columns = clipSpan(at.x, image.pixels.width(), surface.backBuffer.width());
-    const Span rows = clipSpan(at.y, image.pixels.height(), surface.backBuffer.height());
-    if (columns.begin == columns.end) {
-        return;
-    }
-    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin);
-    uchar* target = surface.backBuffer.bits();
-    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
-    for (int row = rows.begin; row < rows.end; ++row) {
-        const auto* sourceRow =
-            reinterpret_cast<const QRgb*>(image.pixels.constScanLine(static_cast<int>(row - at.y)));
-        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
-        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - at.x), rowBytes);
-    }
+    surface.steps.add(pictureStep(surface, image, x, y));
+    copyPicture(surface, image, devicePlace(surface, x, y), surface.backBuffer.rect());
 }
 
 void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
