@@ -17,7 +17,9 @@
 
 namespace zendrov {
 
-/// One text laid out as one line, the line's top at 0, with its font's measures on the device.
+/// One text laid out as one line, the line's top at 0, with its font's measures on the device, in
+/// logical pixels: on a device of a higher pixel ratio the glyphs are drawn finer, in the same
+/// place.
 struct KeptText {
     std::unique_ptr<QTextLayout> layout;
     /// Whole pixels, as QFontMetrics gives them.
