@@ -1,5 +1,7 @@
 // Complete dashboard frames (background, overlay, needles) drawn into the back buffer, with the
-// built-in pictures when the program carries them and stand-ins of the same sizes otherwise.
+// built-in pictures when the program carries them and stand-ins of the same sizes otherwise. The
+// benchmark's argument is the device pixel ratio in hundredths: 100 draws at ratio 1, 200 at
+// ratio 2 with the pictures drawn for it, as on a screen scaled to 200 %.
 
 #include <QGuiApplication>
 
@@ -33,6 +35,11 @@ bool loadPictures(Dashboard& dashboard) {
     return builtIn;
 }
 
+double ratioOf(const benchmark::State& state) {
+    constexpr double kHundredths = 100.0;
+    return static_cast<double>(state.range(0)) / kHundredths;
+}
+
 // Revving through the gears: every frame has different read-outs and needle angles. With
 // `keepPresented`, each frame is kept as a presenting window keeps the last one it showed,
 // sharing the back buffer's pixels until the next frame draws.
@@ -42,6 +49,8 @@ void drawFrames(benchmark::State& state, bool keepPresented) {
     Dashboard dashboard;
     loadGearFont(dashboard, 96.0);
     state.SetLabel(loadPictures(dashboard) ? "built-in pictures" : "stand-in pictures");
+    // As the shell does when the window is on a screen of that ratio.
+    useDeviceRatio(surface, dashboard, ratioOf(state));
 
     VehicleState vehicle;
     QImage presented;
@@ -65,12 +74,31 @@ void drawFrames(benchmark::State& state, bool keepPresented) {
 void BM_DashboardFrame(benchmark::State& state) {
     drawFrames(state, false);
 }
-BENCHMARK(BM_DashboardFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DashboardFrame)
+    ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(300)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DashboardFrameAfterPresent(benchmark::State& state) {
     drawFrames(state, true);
 }
-BENCHMARK(BM_DashboardFrameAfterPresent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DashboardFrameAfterPresent)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Drawing the ten pictures for a screen's ratio, as the first frame on that screen does.
+void BM_PicturesForRatio(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dashboardPicturesAt(ratioOf(state)));
+    }
+}
+BENCHMARK(BM_PicturesForRatio)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zendrov

@@ -92,6 +92,35 @@ TEST_F(Primitives, PresentedFramesKeepTheirPixelsWhileTheNextAreDrawn) {
     EXPECT_EQ(at(7, 8), 0xFF000000);
 }
 
+// Clearing with the pictures that follow at once leaves what a clear and the copies leave, over
+// whatever the buffer held before, at ratio 1 and at a ratio whose edges fall between pixels;
+// pictures overlapping each other and the surface's edges included.
+TEST_F(Primitives, ClearWithPicturesLeavesWhatClearAndCopiesLeave) {
+    QImage big(300, 230, QImage::Format_RGB32);
+    big.fill(0xFF000000);
+    big.setPixel(299, 0, 0xFFFFFFFF);
+    const auto dial = makeSurfaceImage(big, false);
+    const auto small = makeSurfaceImage(pictureOf({0xFF123456, 0xFF654321}), false);
+    const PlacedPicture placed[] = {
+        {dial.get(), 0, 0}, {dial.get(), 400, -5}, {small.get(), 299, 1}};
+    for (const double ratio : {1.0, 1.25}) {
+        DrawingSurface expected;
+        ASSERT_TRUE(initDrawingSurface(expected, ratio));
+        clearSurface(expected, kBlank);
+        for (const PlacedPicture& picture : placed) {
+            drawImage(expected, *picture.image, picture.x, picture.y);
+        }
+        ASSERT_TRUE(setSurfaceRatio(surface_, ratio));
+        // Something drawn before, everywhere.
+        clearSurface(surface_, kInk);
+        clearWithPictures(surface_, kBlank, placed);
+        EXPECT_EQ(surface_.backBuffer, expected.backBuffer) << ratio;
+        ASSERT_EQ(surface_.steps.steps.size(), expected.steps.steps.size());
+        EXPECT_TRUE(
+            changedRegion(expected.steps, surface_.steps, expected.backBuffer.rect()).isEmpty());
+    }
+}
+
 TEST_F(Primitives, DrawImageCopiesEveryPixelOpaqueIgnoringTheKey) {
     const auto image = makeSurfaceImage(pictureOf({0xFF000000, 0xFFFFFFFF, 0xFF123456}), false);
     setColourKey(*image, 0xFFFFFF);

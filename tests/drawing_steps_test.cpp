@@ -333,5 +333,64 @@ TEST_F(FramePairs, AFrameWithoutItsOverlayChangesWhereTheOverlayWas) {
     EXPECT_TRUE(changed.contains(kSpeedReadout));
 }
 
+// --- Frames drawn over earlier frames --------------------------------------------------------
+
+struct ReuseCase {
+    const char* name;
+    double ratio;
+    friend void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FramesOverEarlierFrames : public testing::TestWithParam<ReuseCase> {};
+
+// The main loop draws each frame into a buffer that still holds the frame before last, while the
+// window keeps the last one; a frame only redraws where the held frame can differ. Every frame
+// must come out as it does on a fresh surface.
+TEST_P(FramesOverEarlierFrames, ComeOutAsOnAFreshSurface) {
+    const double ratio = GetParam().ratio;
+    DrawingSurface surface;
+    ASSERT_TRUE(initDrawingSurface(surface));
+    Dashboard dashboard;
+    loadGearFont(dashboard, 96.0);
+    loadDashboardImages(dashboard);
+    keyGearDiagrams(dashboard);
+    useDeviceRatio(surface, dashboard, ratio);
+    const VehicleState frames[] = {
+        stateWith(0, 990, 0.0f, 300),   stateWith(0, 960, 0.0f, 300),
+        stateWith(0, 1010, 0.0f, 300),  stateWith(1, 3000, 20.0f, 300),
+        stateWith(2, 6500, 40.0f, 250), stateWith(2, 6500, 40.0f, 250),
+        stateWith(6, 90000, 400.0f, 3), stateWith(5, -30000, -5.0f, 0),
+        stateWith(3, 4200, 87.5f, 150), stateWith(0, 990, 0.0f, 300),
+    };
+    QImage shown;
+    int number = 0;
+    for (const VehicleState& state : frames) {
+        drawBackground(surface, dashboard, state);
+        // Every fourth frame the 2D drawing context cannot be had.
+        if (number % 4 == 3) {
+            surface.shapes = std::make_unique<QPainter>();
+        }
+        drawOverlay(surface, dashboard, state);
+        surface.shapes.reset();
+        drawNeedles(surface, dashboard, state);
+
+        DrawingSurface fresh;
+        ASSERT_TRUE(initDrawingSurface(fresh, ratio));
+        drawBackground(fresh, dashboard, state);
+        if (number % 4 != 3) {
+            drawOverlay(fresh, dashboard, state);
+        }
+        drawNeedles(fresh, dashboard, state);
+        EXPECT_EQ(surface.backBuffer, fresh.backBuffer) << "frame " << number;
+        shown = surface.backBuffer;  // as the window keeps it
+        ++number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FramesOverEarlierFrames,
+                         testing::Values(ReuseCase{"Ratio100", 1.0}, ReuseCase{"Ratio150", 1.5},
+                                         ReuseCase{"Ratio200", 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zendrov

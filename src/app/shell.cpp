@@ -75,6 +75,15 @@ void openMainWindow(Shell& shell) {
     shell.keyboardDevice->setForegroundWindow(shell.mainWindow.get());
 }
 
+// The frame is drawn at the device pixel ratio of the screen the surface is on now, so that a
+// window moved to a screen of another ratio draws at that ratio from its next frame on.
+void followScreenRatio(Shell& shell) {
+    if (shell.mainWindow && shell.mainWindow->surface() && shell.dashboard) {
+        useDeviceRatio(shell.surface, *shell.dashboard,
+                       shell.mainWindow->surface()->devicePixelRatio());
+    }
+}
+
 void createSettingsWindow(Shell& shell) {
     UiEventQueue& events = shell.events;
     shell.settingsWindow = std::make_unique<SettingsWindow>(
@@ -201,6 +210,7 @@ bool runFrame(Shell& shell) {
     }
     pauseUntilRefresh(shell);
     selectActiveRatio(state, settings);
+    followScreenRatio(shell);
     drawBackground(shell.surface, *shell.dashboard, state);
     updateRoadSpeed(state, settings);
     applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);

@@ -24,6 +24,39 @@ void copyPixels(const QImage& from, const QRect& rect, QImage& to) {
     }
 }
 
+// A frame drawn for a screen that shows a logical pixel as several device pixels carries that
+// ratio; its changes come in its device pixels and the widget repaints in logical ones.
+QRectF toLogical(const QRect& device, double ratio) {
+    return QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio,
+                  device.height() / ratio);
+}
+
+QRegion logicalRegion(const QRegion& device, double ratio) {
+    if (ratio == 1.0) {
+        return device;
+    }
+    QRegion logical;
+    for (const QRect& rect : device) {
+        logical += toLogical(rect, ratio).toAlignedRect();
+    }
+    return logical;
+}
+
+// The frame's whole device pixels under the widget's logical `rect`, placed so that each lands
+// on one device pixel of the screen when the frame has the screen's ratio.
+void drawFramePart(QPainter& painter, const QImage& frame, const QRect& rect) {
+    const double ratio = frame.devicePixelRatio();
+    if (ratio == 1.0) {
+        painter.drawImage(rect.topLeft(), frame, rect);
+        return;
+    }
+    const QRect source =
+        QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+            .toAlignedRect() &
+        frame.rect();
+    painter.drawImage(toLogical(source, ratio), frame, QRectF(source));
+}
+
 }  // namespace
 
 SurfaceWidget::SurfaceWidget(QWidget* parent)
@@ -37,7 +70,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent)
 
 void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
     if (frame.size() != lastFrame_.size() || frame.format() != lastFrame_.format() ||
-        frame.depth() % 8 != 0) {
+        frame.devicePixelRatio() != lastFrame_.devicePixelRatio() || frame.depth() % 8 != 0) {
         lastFrame_ = frame.copy();
         lastPresentedPart_ = rect();
         repaint();
@@ -57,24 +90,26 @@ void SurfaceWidget::present(const QImage& frame, const QRegion& changed) {
 
 void SurfaceWidget::paintIntoWindow(const QRegion& part) {
     lastPresentedPart_ = part;
+    const QRegion logical = logicalRegion(part, lastFrame_.devicePixelRatio());
     QWidget* topLevel = window();
     QBackingStore* store = backingStore();
     QWindow* handle = topLevel->windowHandle();
     if (store == nullptr || handle == nullptr || !handle->isExposed() || !isVisible() ||
         store->size() != topLevel->size()) {
         // Not on screen (or about to change): the widget's own repaint decides what to do.
-        repaint(part);
+        repaint(logical);
         return;
     }
     // Straight into the window's backing store and out to the window system: a present needs
     // none of the widget machinery's dirty tracking and events in between.
     const QPoint offset = mapTo(topLevel, QPoint(0, 0));
-    const QRegion area = part.translated(offset);
+    const QRegion area = logical.translated(offset);
     store->beginPaint(area);
     {
         QPainter painter(store->paintDevice());
-        for (const QRect& rect : part) {
-            painter.drawImage(rect.topLeft() + offset, lastFrame_, rect);
+        painter.translate(offset);
+        for (const QRect& rect : logical) {
+            drawFramePart(painter, lastFrame_, rect);
         }
     }
     store->endPaint();
@@ -83,10 +118,10 @@ void SurfaceWidget::paintIntoWindow(const QRegion& part) {
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
     // A present asks for the part that changed, the window system for whatever it lost; either way
-    // the pixels come from the last frame, 1:1.
+    // the pixels come from the last frame, 1:1 in device pixels.
     QPainter painter(this);
     for (const QRect& rect : event->region()) {
-        painter.drawImage(rect.topLeft(), lastFrame_, rect);
+        drawFramePart(painter, lastFrame_, rect);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The drawing surface on screen: shows the last presented back buffer at 566 x 220, unscaled.
-// A present repaints only the part in which the new frame differs from the one on screen, and at
-// least one pixel, so that every frame reaches the window system; a repaint or expose from the
-// window system shows the last frame again without a new one.
+// The drawing surface on screen: shows the last presented back buffer at 566 x 220 logical pixels,
+// unscaled: a frame drawn at the screen's device pixel ratio is shown device pixel for device
+// pixel. A present repaints only the part in which the new frame differs from the one on screen,
+// and at least one pixel, so that every frame reaches the window system; a repaint or expose from
+// the window system shows the last frame again without a new one.
 
 #include <QImage>
 #include <QRegion>
@@ -15,13 +16,15 @@ class SurfaceWidget final : public QWidget {
   public:
     explicit SurfaceWidget(QWidget* parent);
 
-    /// Shows `frame` now, from a copy of the widget's own. Outside `changed` it must equal the
-    /// frame shown before; only `changed` (one pixel when it is empty) is painted and flushed,
-    /// before this returns (all of it when the size or format differs).
+    /// Shows `frame` now, from a copy of the widget's own. Outside `changed` (in the frame's
+    /// device pixels) it must equal the frame shown before; only `changed` (one pixel when it is
+    /// empty) is painted and flushed, before this returns (all of it when the size, format or
+    /// device pixel ratio differs).
     void present(const QImage& frame, const QRegion& changed);
 
     const QImage& lastFrame() const { return lastFrame_; }
-    /// The part of the surface that the last present painted and handed to the window system.
+    /// The part of the frame, in its device pixels, that the last present painted and handed to the
+    /// window system.
     const QRegion& lastPresentedPart() const { return lastPresentedPart_; }
 
   protected:

@@ -34,6 +34,8 @@ inline constexpr int kDashboardImageCount = 10;
 /// Everything the stages draw with, made once at start-up. A picture, needle or font that could
 /// not be made is empty and simply not drawn.
 struct Dashboard {
+    /// The device pixels per logical pixel the pictures are drawn for.
+    double ratio = 1.0;
     /// The gear number's font; empty until made, and when it could not be made.
     std::optional<QFont> gearFont;
     /// Indexed by DashboardImage.
@@ -46,10 +48,19 @@ struct Dashboard {
 void loadGearFont(Dashboard& dashboard, double dotsPerInchY);
 /// Makes the ten pictures from the built-in bitmaps, then both needles.
 void loadDashboardImages(Dashboard& dashboard);
-/// As loadDashboardImages, from the given pictures (indexed by DashboardImage); a null picture
-/// is left out.
+/// As loadDashboardImages, from the given pictures (indexed by DashboardImage) drawn for `ratio`
+/// device pixels per logical pixel; a null picture is left out.
 void loadDashboardImages(Dashboard& dashboard,
-                         const std::array<QImage, kDashboardImageCount>& pictures);
+                         const std::array<QImage, kDashboardImageCount>& pictures,
+                         double ratio = 1.0);
+/// The ten pictures for `ratio` device pixels per logical pixel, indexed by DashboardImage: the
+/// built-in bitmaps at ratio 1, drawn now from the same drawing code at any other ratio. A
+/// picture that cannot be had is null.
+std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio);
+/// Brings the back buffer and the pictures to `ratio` (see usableDeviceRatio) for the frames
+/// from now on, when either is at another ratio. The pictures keep their transparent colours,
+/// the needles their quad sizes and angles.
+void useDeviceRatio(DrawingSurface& surface, Dashboard& dashboard, double ratio);
 /// White becomes the transparent colour of the seven gear-lever diagrams.
 void keyGearDiagrams(Dashboard& dashboard);
 

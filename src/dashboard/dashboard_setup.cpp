@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "dashboard/dashboard.h"
+#include "dashboard/device_pixels.h"
 #include "dashboard/picture_catalog.h"
+#include "dashboard/pictures/dashboard_pictures.h"
 #include "sim/number_conversion.h"
 
 namespace zendrov {
@@ -28,6 +30,40 @@ constexpr Colour kGearDiagramKey = 0xFFFFFF;
 constexpr DashboardImage kGearDiagrams[] = {GearDiagram1,      GearDiagram2, GearDiagram3,
                                             GearDiagram4,      GearDiagram5, GearDiagram6,
                                             GearDiagramNeutral};
+
+std::array<QImage, kDashboardImageCount> builtInPictures() {
+    std::array<QImage, kDashboardImageCount> pictures;
+    for (int number = 0; number < kDashboardImageCount; ++number) {
+        pictures[number] = QImage(QString::fromLatin1(dashboardPicture(number)->resourcePath));
+    }
+    return pictures;
+}
+
+// A dial drawn without its font would lack its numbers; the built-in one, smoothed up to the
+// size it has at `ratio`, keeps them, if not as sharp.
+QImage scaledUp(const QImage& builtIn, double ratio) {
+    if (builtIn.isNull()) {
+        return {};
+    }
+    return builtIn.scaled(static_cast<int>(deviceEdge(builtIn.width(), ratio)),
+                          static_cast<int>(deviceEdge(builtIn.height(), ratio)),
+                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The needle made afresh from the new picture, keeping what the old one had been set to; one
+// that did not exist yet gets the quad it gets at start-up.
+void remakeNeedle(std::optional<Needle>& needle, const std::shared_ptr<SurfaceImage>& image,
+                  int startQuadSize) {
+    std::optional<Needle> fresh = makeNeedle(image);
+    if (fresh && needle) {
+        fresh->quadWidth = needle->quadWidth;
+        fresh->quadHeight = needle->quadHeight;
+        fresh->angle = needle->angle;
+    } else if (fresh && startQuadSize > 0) {
+        scaleNeedle(*fresh, startQuadSize, startQuadSize);
+    }
+    needle = std::move(fresh);
+}
 
 }  // namespace
 
@@ -59,17 +95,14 @@ void loadGearFont(Dashboard& dashboard, double dotsPerInchY) {
 }
 
 void loadDashboardImages(Dashboard& dashboard) {
-    std::array<QImage, kDashboardImageCount> pictures;
-    for (int number = 0; number < kDashboardImageCount; ++number) {
-        pictures[number] = QImage(QString::fromLatin1(dashboardPicture(number)->resourcePath));
-    }
-    loadDashboardImages(dashboard, pictures);
+    loadDashboardImages(dashboard, builtInPictures());
 }
 
 void loadDashboardImages(Dashboard& dashboard,
-                         const std::array<QImage, kDashboardImageCount>& pictures) {
+                         const std::array<QImage, kDashboardImageCount>& pictures, double ratio) {
+    dashboard.ratio = ratio;
     for (int number = 0; number < kDashboardImageCount; ++number) {
-        dashboard.images[number] = makeSurfaceImage(pictures[number], number == NeedleImage);
+        dashboard.images[number] = makeSurfaceImage(pictures[number], number == NeedleImage, ratio);
     }
     dashboard.speedNeedle = makeNeedle(dashboard.images[NeedleImage]);
     dashboard.rpmNeedle = makeNeedle(dashboard.images[NeedleImage]);
@@ -84,6 +117,47 @@ void keyGearDiagrams(Dashboard& dashboard) {
             setColourKey(*dashboard.images[number], kGearDiagramKey);
         }
     }
+}
+
+std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio) {
+    const double usable = usableDeviceRatio(ratio);
+    if (usable == 1.0) {
+        return builtInPictures();
+    }
+    const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
+    std::array<QImage, kDashboardImageCount> drawn;
+    for (int number = 0; number < kDashboardImageCount; ++number) {
+        const bool needsFont = number == SpeedometerDial || number == TachometerDial;
+        if (needsFont && !font.isValid()) {
+            drawn[number] = scaledUp(
+                QImage(QString::fromLatin1(dashboardPicture(number)->resourcePath)), usable);
+        } else {
+            drawn[number] = pictures::drawDashboardPicture(number, font, usable);
+        }
+    }
+    return drawn;
+}
+
+void useDeviceRatio(DrawingSurface& surface, Dashboard& dashboard, double ratio) {
+    const double usable = usableDeviceRatio(ratio);
+    if (surfaceRatio(surface) != usable && !setSurfaceRatio(surface, usable)) {
+        return;
+    }
+    if (dashboard.ratio == usable) {
+        return;
+    }
+    const std::array<QImage, kDashboardImageCount> pictures = dashboardPicturesAt(usable);
+    for (int number = 0; number < kDashboardImageCount; ++number) {
+        std::shared_ptr<SurfaceImage> image =
+            makeSurfaceImage(pictures[number], number == NeedleImage, usable);
+        if (image && dashboard.images[number]) {
+            setColourKey(*image, dashboard.images[number]->colourKey);
+        }
+        dashboard.images[number] = std::move(image);
+    }
+    dashboard.ratio = usable;
+    remakeNeedle(dashboard.speedNeedle, dashboard.images[NeedleImage], 0);
+    remakeNeedle(dashboard.rpmNeedle, dashboard.images[NeedleImage], kRpmNeedleQuadSize);
 }
 
 }  // namespace zendrov

@@ -1,7 +1,11 @@
 // The three drawing stages of a frame, in the order the frame runs them. Every place, size and
 // colour of the dashboard is named here, next to the stage that uses it.
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "dashboard/dashboard.h"
 #include "dashboard/dashboard_values.h"
@@ -85,13 +89,6 @@ void drawFilledBox(DrawingSurface& surface, const Box& box, Colour colour) {
     drawBox(surface, box.x, box.y, box.w, box.h, colour);
 }
 
-void drawPicture(DrawingSurface& surface, const Dashboard& dashboard, DashboardImage number,
-                 Point at) {
-    if (dashboard.images[number]) {
-        drawImage(surface, *dashboard.images[number], at.x, at.y);
-    }
-}
-
 const SurfaceImage* gearDiagramFor(const Dashboard& dashboard, int gear) {
     if (gear == 0) {
         return dashboard.images[GearDiagramNeutral].get();
@@ -111,9 +108,16 @@ void drawLabel(DrawingSurface& surface, Point at, const std::string& text, Colou
 
 void drawBackground(DrawingSurface& surface, const Dashboard& dashboard,
                     const VehicleState& state) {
-    clearSurface(surface, kBackgroundColour);
-    drawPicture(surface, dashboard, TachometerDial, kTachometerDialAt);
-    drawPicture(surface, dashboard, SpeedometerDial, kSpeedometerDialAt);
+    // The clear, then both dials, each one that exists.
+    std::array<PlacedPicture, 2> dials{};
+    std::size_t dialCount = 0;
+    for (const auto& [number, at] : {std::pair{TachometerDial, kTachometerDialAt},
+                                     std::pair{SpeedometerDial, kSpeedometerDialAt}}) {
+        if (dashboard.images[number]) {
+            dials[dialCount++] = {dashboard.images[number].get(), at.x, at.y};
+        }
+    }
+    clearWithPictures(surface, kBackgroundColour, std::span(dials.data(), dialCount));
     if (const SurfaceImage* diagram = gearDiagramFor(dashboard, state.gear)) {
         drawImageKeyed(surface, *diagram, kGearDiagramAt.x, kGearDiagramAt.y);
     }

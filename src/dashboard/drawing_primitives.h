@@ -7,6 +7,7 @@
 
 #include <QFont>
 
+#include <span>
 #include <string_view>
 
 #include "dashboard/drawing_surface.h"
@@ -16,6 +17,18 @@ namespace zendrov {
 
 /// Every pixel of the back buffer becomes `colour`.
 void clearSurface(DrawingSurface& surface, Colour colour);
+
+/// A picture and the logical place of its top-left pixel.
+struct PlacedPicture {
+    const SurfaceImage* image;
+    int x;
+    int y;
+};
+
+/// clearSurface, then drawImage of each picture in turn, with the same pixels and the same
+/// steps; pixels that a picture covers are written once.
+void clearWithPictures(DrawingSurface& surface, Colour colour,
+                       std::span<const PlacedPicture> pictures);
 
 /// Copies the picture 1:1 with its top-left pixel on (x, y); every pixel opaque, key ignored.
 void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y);

@@ -1,5 +1,7 @@
 // The picture primitives: clearing, 1:1 copies and needles. Copies work on the pixels directly;
 // needles go through a QPainter of their own for the rotation and the bilinear filtering.
+// Positions are logical; a picture is copied device pixel for device pixel, as it was drawn for
+// the surface's ratio, with its top-left on the device edge of its logical place.
 
 #include <QPainter>
 #include <QTransform>
@@ -10,8 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <utility>
 
+#include "dashboard/device_pixels.h"
 #include "dashboard/drawing_primitives.h"
 #include "sim/number_conversion.h"
 
@@ -58,81 +62,176 @@ struct StepOnReturn {
     DrawStep step;
 };
 
-QRect pictureReach(const DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
-    return reachOnSurface(x, y, image.pixels.width(), image.pixels.height(),
+// Where a picture at logical (x, y) has its top-left pixel on the back buffer.
+struct DevicePlace {
+    int64_t x;
+    int64_t y;
+};
+
+DevicePlace devicePlace(const DrawingSurface& surface, int x, int y) {
+    const double ratio = surfaceRatio(surface);
+    return {deviceEdge(x, ratio), deviceEdge(y, ratio)};
+}
+
+QRect pictureReach(const DrawingSurface& surface, const SurfaceImage& image, DevicePlace at) {
+    return reachOnSurface(at.x, at.y, image.pixels.width(), image.pixels.height(),
                           surface.backBuffer.rect());
+}
+
+DrawStep pictureStep(const DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
+    return {.kind = StepKind::picture,
+            .inputs = {x, y, image.pixels.cacheKey()},
+            .reach = pictureReach(surface, image, devicePlace(surface, x, y))};
+}
+
+// Copies the part of the picture with its top-left pixel at `at` that lies within `within`, a
+// part of the back buffer.
+void copyPicture(DrawingSurface& surface, const SurfaceImage& image, DevicePlace at,
+                 const QRect& within) {
+    const Span columns = clipSpan(at.x, image.pixels.width(), surface.backBuffer.width());
+    const Span rows = clipSpan(at.y, image.pixels.height(), surface.backBuffer.height());
+    const int left = std::max(columns.begin, within.left());
+    const int right = std::min(columns.end, within.right() + 1);
+    const int top = std::max(rows.begin, within.top());
+    const int bottom = std::min(rows.end, within.bottom() + 1);
+    if (left >= right) {
+        return;
+    }
+    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(right - left);
+    uchar* target = surface.backBuffer.bits();
+    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
+    for (int row = top; row < bottom; ++row) {
+        const auto* sourceRow =
+            reinterpret_cast<const QRgb*>(image.pixels.constScanLine(static_cast<int>(row - at.y)));
+        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
+        std::memcpy(targetRow + left, sourceRow + (left - at.x), rowBytes);
+    }
+}
+
+// Where a buffer drawn by `held` can differ from what the steps `fresh` draw, when `fresh` are
+// only the first steps of a frame: all of it, unless `held` began with the same steps, and then
+// wherever its later steps reached.
+QRegion staleRegion(const DrawingSteps& held, const DrawingSteps& fresh, const QRect& surfaceRect) {
+    if (!held.complete || !fresh.complete || held.steps.size() < fresh.steps.size()) {
+        return QRegion(surfaceRect);
+    }
+    for (std::size_t i = 0; i < fresh.steps.size(); ++i) {
+        if (!held.steps[i].drawsLike(fresh.steps[i])) {
+            return QRegion(surfaceRect);
+        }
+    }
+    QRegion stale;
+    for (std::size_t i = fresh.steps.size(); i < held.steps.size(); ++i) {
+        stale += held.steps[i].reach;
+    }
+    return stale & surfaceRect;
+}
+
+// Clips the painter, which takes logical coordinates, to a band of whole device rows.
+void clipToDeviceRows(QPainter& painter, const DrawingSurface& surface, const QRect& band) {
+    const double ratio = surfaceRatio(surface);
+    if (ratio == 1.0) {
+        painter.setClipRect(band);
+    } else {
+        painter.setClipRect(QRectF(band.x() / ratio, band.y() / ratio, band.width() / ratio,
+                                   band.height() / ratio));
+    }
 }
 
 }  // namespace
 
 void clearSurface(DrawingSurface& surface, Colour colour) {
+    clearWithPictures(surface, colour, {});
+}
+
+void clearWithPictures(DrawingSurface& surface, Colour colour,
+                       std::span<const PlacedPicture> pictures) {
     if (!prepareBackBuffer(surface)) {
         return;
     }
     // A presented frame may still share the buffer's pixels. Every pixel is about to change, so
     // rather than copying them, drawing moves to the spare buffer, or to a new one while the
-    // spare is still shown too.
+    // spare is still shown too. Each buffer's record goes with it.
     if (!surface.backBuffer.isDetached() && !surface.shapes) {
         QImage& spare = surface.spareBuffer;
         if (!spare.isDetached() || spare.size() != surface.backBuffer.size() ||
             spare.format() != QImage::Format_RGB32) {
             spare = QImage(surface.backBuffer.size(), QImage::Format_RGB32);
+            surface.spareSteps.forget();
             if (spare.isNull()) {
                 return;
             }
         }
+        spare.setDevicePixelRatio(surface.backBuffer.devicePixelRatio());
         std::swap(surface.backBuffer, spare);
+        std::swap(surface.steps, surface.spareSteps);
     }
-    surface.backBuffer.fill(toArgb(colour));
-    surface.steps.restart(
-        {.kind = StepKind::clear, .inputs = {colour}, .reach = surface.backBuffer.rect()});
+    const DrawingSteps held = std::move(surface.steps);
+    // The ratio is an input too: a frame drawn at another ratio differs everywhere.
+    surface.steps.restart({.kind = StepKind::clear,
+                           .inputs = {colour, std::bit_cast<int64_t>(surfaceRatio(surface))},
+                           .reach = surface.backBuffer.rect()});
+    for (const PlacedPicture& placed : pictures) {
+        surface.steps.add(pictureStep(surface, *placed.image, placed.x, placed.y));
+    }
+    // The buffer holds an earlier frame. Where that frame was only this clear and these pictures,
+    // its pixels are already the ones wanted; at a high device ratio the frame is mostly dials,
+    // and writing their pixels anew cost more than everything else drawn.
+    const QRegion stale = staleRegion(held, surface.steps, surface.backBuffer.rect());
+    QRegion toClear = stale;
+    for (const PlacedPicture& placed : pictures) {
+        toClear -= pictureReach(surface, *placed.image, devicePlace(surface, placed.x, placed.y));
+    }
+    const QRgb argb = toArgb(colour);
+    if (toClear.rectCount() == 1 && toClear.boundingRect() == surface.backBuffer.rect()) {
+        surface.backBuffer.fill(argb);
+    } else {
+        for (const QRect& rect : toClear) {
+            for (int row = rect.top(); row <= rect.bottom(); ++row) {
+                auto* pixels = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row));
+                std::fill_n(pixels + rect.left(), rect.width(), argb);
+            }
+        }
+    }
+    for (const QRect& rect : stale) {
+        for (const PlacedPicture& placed : pictures) {
+            copyPicture(surface, *placed.image, devicePlace(surface, placed.x, placed.y), rect);
+        }
+    }
 }
 
 void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
     if (!prepareBackBuffer(surface)) {
         return;
     }
-    surface.steps.add({.kind = StepKind::picture,
-                       .inputs = {x, y, image.pixels.cacheKey()},
-                       .reach = pictureReach(surface, image, x, y)});
-    const Span columns = clipSpan(x, image.pixels.width(), surface.backBuffer.width());
-    const Span rows = clipSpan(y, image.pixels.height(), surface.backBuffer.height());
-    if (columns.begin == columns.end) {
-        return;
-    }
-    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin);
-    uchar* target = surface.backBuffer.bits();
-    const qsizetype targetStride = surface.backBuffer.bytesPerLine();
-    for (int row = rows.begin; row < rows.end; ++row) {
-        const auto* sourceRow = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(row - y));
-        auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
-        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - x), rowBytes);
-    }
+    surface.steps.add(pictureStep(surface, image, x, y));
+    copyPicture(surface, image, devicePlace(surface, x, y), surface.backBuffer.rect());
 }
 
 void drawImageKeyed(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {
     if (!prepareBackBuffer(surface)) {
         return;
     }
+    const DevicePlace at = devicePlace(surface, x, y);
     surface.steps.add({.kind = StepKind::keyedPicture,
                        .inputs = {x, y, image.pixels.cacheKey(), image.colourKey},
-                       .reach = pictureReach(surface, image, x, y)});
+                       .reach = pictureReach(surface, image, at)});
     const int width = surface.backBuffer.width();
     const int height = surface.backBuffer.height();
     uchar* target = surface.backBuffer.bits();
     const qsizetype targetStride = surface.backBuffer.bytesPerLine();
     for (const PixelRun& run : image.opaqueRuns) {
-        const int64_t row = int64_t{y} + run.row;
+        const int64_t row = at.y + run.row;
         if (row < 0 || row >= height) {
             continue;
         }
-        const Span columns = clipSpan(int64_t{x} + run.column, run.length, width);
+        const Span columns = clipSpan(at.x + run.column, run.length, width);
         if (columns.begin == columns.end) {
             continue;
         }
         const auto* sourceRow = reinterpret_cast<const QRgb*>(image.pixels.constScanLine(run.row));
         auto* targetRow = reinterpret_cast<QRgb*>(target + row * targetStride);
-        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - x),
+        std::memcpy(targetRow + columns.begin, sourceRow + (columns.begin - at.x),
                     sizeof(QRgb) * static_cast<size_t>(columns.end - columns.begin));
     }
 }
@@ -154,7 +253,8 @@ void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
         return;
     }
     // A quad that cannot reach the surface is skipped before its coordinates go anywhere near
-    // the rasteriser.
+    // the rasteriser. Everything up to the reach is in logical pixels.
+    const QSizeF logicalSize = surface.backBuffer.deviceIndependentSize();
     const double centreX = x + needle.quadWidth / 2.0;
     const double centreY = y + needle.quadHeight / 2.0;
     const double radians = needle.angle * std::numbers::pi / 180.0;
@@ -162,9 +262,8 @@ void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
     const double sine = std::fabs(std::sin(radians));
     const double reachX = (needle.quadWidth * cosine + needle.quadHeight * sine) / 2.0;
     const double reachY = (needle.quadWidth * sine + needle.quadHeight * cosine) / 2.0;
-    if (centreX + reachX < 0 || centreY + reachY < 0 ||
-        centreX - reachX > surface.backBuffer.width() ||
-        centreY - reachY > surface.backBuffer.height()) {
+    if (centreX + reachX < 0 || centreY + reachY < 0 || centreX - reachX > logicalSize.width() ||
+        centreY - reachY > logicalSize.height()) {
         return;
     }
 
@@ -174,23 +273,30 @@ void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const SurfaceImage& image = *needle.image;
-    const double imageWidth = image.pixels.width();
-    const double imageHeight = image.pixels.height();
+    // The picture's size in logical pixels: it was drawn at image.ratio device pixels per
+    // logical pixel, so that the needle's texels come out 1:1 on a surface of the same ratio.
+    const double imageWidth = image.pixels.width() / image.ratio;
+    const double imageHeight = image.pixels.height() / image.ratio;
     QTransform toSurface;
     toSurface.translate(centreX, centreY);
     toSurface.rotate(needle.angle);
     toSurface.scale(needle.quadWidth / imageWidth, needle.quadHeight / imageHeight);
     toSurface.translate(-imageWidth / 2.0, -imageHeight / 2.0);
+    if (image.ratio != 1.0) {
+        toSurface.scale(1.0 / image.ratio, 1.0 / image.ratio);
+    }
     // Everything outside the texture is transparent, so drawing it alone looks the same as
-    // drawing the whole quad.
-    const QRectF reach = toSurface.mapRect(QRectF(image.textureOrigin, image.texture.size()));
+    // drawing the whole quad. From here on in device pixels.
+    const double ratio = surfaceRatio(surface);
+    const QRectF reach = (toSurface * QTransform::fromScale(ratio, ratio))
+                             .mapRect(QRectF(image.textureOrigin, image.texture.size()));
     if (!std::isfinite(reach.top()) || !std::isfinite(reach.bottom())) {
         return;
     }
     // Filtering may tint the pixels just outside the texture's outline.
+    const double margin = kFilterMargin * std::max(1.0, ratio);
     record.step.reach =
-        reachOnSurface(reach.adjusted(-kFilterMargin, -kFilterMargin, kFilterMargin, kFilterMargin),
-                       surface.backBuffer.rect());
+        reachOnSurface(reach.adjusted(-margin, -margin, margin, margin), surface.backBuffer.rect());
     const double height = surface.backBuffer.height();
     const int firstRow = roundToInt32(std::clamp(std::floor(reach.top()), 0.0, height));
     const int endRow = roundToInt32(std::clamp(std::ceil(reach.bottom()) + 1.0, 0.0, height));
@@ -204,7 +310,8 @@ void drawNeedle(DrawingSurface& surface, const Needle& needle, int x, int y) {
     } else {
         for (int top = firstRow; top < endRow; top += kNeedleBandRows) {
             painter.resetTransform();
-            painter.setClipRect(
+            clipToDeviceRows(
+                painter, surface,
                 QRect(0, top, surface.backBuffer.width(), std::min(kNeedleBandRows, endRow - top)));
             painter.setTransform(toSurface);
             painter.drawImage(image.textureOrigin, image.texture);

@@ -1,6 +1,8 @@
 // The 2D drawing context and what is drawn inside it: boxes, circles and texts. Shapes are laid
-// out here row by row, so that which pixels they cover is exact and does not depend on how the
-// rasteriser treats outlines; the context's QPainter fills the rows and draws the texts.
+// out here row by row in device pixels, so that which pixels they cover is exact and does not
+// depend on how the rasteriser treats outlines; the context's QPainter fills the rows and draws
+// the texts. A shape's logical edges fall on the device edges deviceEdge gives, its corners are
+// rounded at device resolution, and its outline is one logical pixel wide.
 
 #include <QColor>
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dashboard/device_pixels.h"
 #include "dashboard/drawing_primitives.h"
 #include "sim/number_conversion.h"
 
@@ -96,7 +99,8 @@ class RunFiller {
         height_ = 0;
     }
 
-    // Whatever of the run's rectangle lies on the surface.
+    // Whatever of the run's rectangle lies on the surface. The painter takes logical
+    // coordinates; a device rectangle given in them comes back to the same device pixels.
     void fill(Run run) const {
         const int64_t left = std::max<int64_t>(run.left, 0);
         const int64_t right = std::min<int64_t>(run.right, surface_.backBuffer.width() - 1);
@@ -106,9 +110,16 @@ class RunFiller {
         if (left > right || top > bottom) {
             return;
         }
-        surface_.shapes->fillRect(QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
-                                        QPoint(static_cast<int>(right), static_cast<int>(bottom))),
-                                  colour_);
+        const QRect rect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                         QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+        const double ratio = surfaceRatio(surface_);
+        if (ratio == 1.0) {
+            surface_.shapes->fillRect(rect, colour_);
+        } else {
+            surface_.shapes->fillRect(QRectF(rect.x() / ratio, rect.y() / ratio,
+                                             rect.width() / ratio, rect.height() / ratio),
+                                      colour_);
+        }
     }
 
     DrawingSurface& surface_;
@@ -125,6 +136,29 @@ struct RowRange {
     int64_t end;
 };
 
+// A logical box's device pixels, and how many device pixels wide the logical pixels along each
+// of its sides are: the width of its outline there.
+struct DeviceBox {
+    Box box;
+    int64_t left = 1;
+    int64_t right = 1;
+    int64_t top = 1;
+    int64_t bottom = 1;
+};
+
+DeviceBox deviceBox(const DrawingSurface& surface, const Box& logical) {
+    const double ratio = surfaceRatio(surface);
+    const auto edge = [ratio](int64_t v) { return deviceEdge(v, ratio); };
+    const int64_t x0 = edge(logical.x);
+    const int64_t x1 = edge(logical.x + logical.w);
+    const int64_t y0 = edge(logical.y);
+    const int64_t y1 = edge(logical.y + logical.h);
+    return {Box{x0, y0, x1 - x0, y1 - y0}, std::max<int64_t>(1, edge(logical.x + 1) - x0),
+            std::max<int64_t>(1, x1 - edge(logical.x + logical.w - 1)),
+            std::max<int64_t>(1, edge(logical.y + 1) - y0),
+            std::max<int64_t>(1, y1 - edge(logical.y + logical.h - 1))};
+}
+
 QRect boxReach(const DrawingSurface& surface, const Box& box) {
     return reachOnSurface(box.x, box.y, box.w, box.h, surface.backBuffer.rect());
 }
@@ -136,17 +170,31 @@ RowRange visibleRows(const Box& box, int surfaceHeight) {
 }
 
 // How many pixels of row `row` (0 at the top) a corner cuts off on each side: a pixel is part of
-// the box when its centre lies within the quarter ellipse of radii rx and ry.
-int64_t cornerInset(int64_t row, int64_t h, int64_t rx, int64_t ry) {
+// the box when its centre lies within the quarter ellipse of radii rx and ry (device pixels).
+int64_t cornerInset(int64_t row, int64_t h, double rx, double ry) {
     const int64_t fromEdge = std::min(row, h - 1 - row);
-    if (rx == 0 || fromEdge >= ry) {
+    if (rx <= 0.0 || static_cast<double>(fromEdge) >= ry) {
         return 0;
     }
-    const double dy =
-        (static_cast<double>(ry) - (static_cast<double>(fromEdge) + 0.5)) / static_cast<double>(ry);
-    const double halfWidth = static_cast<double>(rx) * std::sqrt(1.0 - dy * dy);
-    const double cut = std::ceil(static_cast<double>(rx) - halfWidth - 0.5);
+    const double dy = (ry - (static_cast<double>(fromEdge) + 0.5)) / ry;
+    const double halfWidth = rx * std::sqrt(1.0 - dy * dy);
+    const double cut = std::ceil(rx - halfWidth - 0.5);
     return cut > 0.0 ? roundToInt32(cut) : 0;
+}
+
+// The widest inset of the rows from `row` - `above` to `row` + `below`, leaving out `row`.
+int64_t widestNeighbourInset(int64_t row, int64_t above, int64_t below, int64_t h, double rx,
+                             double ry) {
+    int64_t widest = 0;
+    for (int64_t k = 1; k <= std::max(above, below); ++k) {
+        if (k <= above) {
+            widest = std::max(widest, cornerInset(row - k, h, rx, ry));
+        }
+        if (k <= below) {
+            widest = std::max(widest, cornerInset(row + k, h, rx, ry));
+        }
+    }
+    return widest;
 }
 
 // The default font is a bold sans, like a desktop's system font. Its size lets the read-outs,
@@ -184,36 +232,41 @@ void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, i
     if (!surface.shapes) {
         return;
     }
-    const Box box = normalisedBox(x, y, w, h);
+    const Box logical = normalisedBox(x, y, w, h);
+    const DeviceBox device = deviceBox(surface, logical);
+    const Box& box = device.box;
     // Recorded even when it draws nothing, so that the steps of two frames stay in line.
     surface.steps.add({.kind = StepKind::roundBox,
                        .inputs = {x, y, w, h, rx, ry, colour, filled ? 1 : 0},
                        .reach = boxReach(surface, box)});
-    if (box.w == 0 || box.h == 0) {
+    if (logical.w == 0 || logical.h == 0 || box.w == 0 || box.h == 0) {
         return;
     }
-    const int64_t radiusX = std::clamp<int64_t>(rx, 0, box.w / 2);
-    const int64_t radiusY = std::clamp<int64_t>(ry, 0, box.h / 2);
+    const double ratio = surfaceRatio(surface);
+    const double radiusX = static_cast<double>(std::clamp<int64_t>(rx, 0, logical.w / 2)) * ratio;
+    const double radiusY = static_cast<double>(std::clamp<int64_t>(ry, 0, logical.h / 2)) * ratio;
     RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(box, surface.backBuffer.height());
     for (int64_t row = rows.first; row < rows.end; ++row) {
         const int64_t inset = cornerInset(row, box.h, radiusX, radiusY);
         const Run whole{box.x + inset, box.x + box.w - 1 - inset};
         const int64_t surfaceRow = box.y + row;
-        if (filled || row == 0 || row == box.h - 1) {
+        if (filled || row < device.top || row >= box.h - device.bottom) {
             filler.add(surfaceRow, whole);
             continue;
         }
-        // The outline is every pixel of the box with a neighbour outside it: the row's ends and
-        // whatever the rows above and below do not cover.
-        const int64_t neighbourInset = std::max(cornerInset(row - 1, box.h, radiusX, radiusY),
-                                                cornerInset(row + 1, box.h, radiusX, radiusY));
-        const int64_t edge = std::max(inset, neighbourInset - 1) - inset;
-        if (whole.left + edge >= whole.right - edge - 1) {
+        // The outline is every pixel of the box with a pixel outside it within the outline's
+        // width to its left, right, top or bottom: the row's ends and whatever the rows above and
+        // below do not cover.
+        const int64_t neighbourInset =
+            widestNeighbourInset(row, device.top, device.bottom, box.h, radiusX, radiusY);
+        const int64_t leftEnd = box.x + std::max(inset + device.left - 1, neighbourInset - 1);
+        const int64_t rightStart =
+            box.x + box.w - 1 - std::max(inset + device.right - 1, neighbourInset - 1);
+        if (leftEnd >= rightStart - 1) {
             filler.add(surfaceRow, whole);
         } else {
-            filler.add(surfaceRow, Run{whole.left, whole.left + edge},
-                       Run{whole.right - edge, whole.right});
+            filler.add(surfaceRow, Run{whole.left, leftEnd}, Run{rightStart, whole.right});
         }
     }
 }
@@ -222,7 +275,7 @@ void drawBox(DrawingSurface& surface, int x, int y, int w, int h, Colour colour)
     if (!surface.shapes) {
         return;
     }
-    const Box box = normalisedBox(x, y, w, h);
+    const Box box = deviceBox(surface, normalisedBox(x, y, w, h)).box;
     surface.steps.add(
         {.kind = StepKind::box, .inputs = {x, y, w, h, colour}, .reach = boxReach(surface, box)});
     RunFiller filler(surface, colour);
@@ -236,12 +289,11 @@ void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
     if (!surface.shapes) {
         return;
     }
-    // Pixel centres within r + 1/2 of the centre pixel's centre; in whole numbers,
-    // dx^2 + dy^2 <= r^2 + r.
+    const double ratio = surfaceRatio(surface);
     const int64_t radius = r;
-    const int64_t limit = radius * radius + radius;
-    const Box bounds{static_cast<int64_t>(x) - radius, static_cast<int64_t>(y) - radius,
-                     2 * radius + 1, 2 * radius + 1};
+    const Box logicalBounds{static_cast<int64_t>(x) - radius, static_cast<int64_t>(y) - radius,
+                            2 * radius + 1, 2 * radius + 1};
+    const Box bounds = deviceBox(surface, logicalBounds).box;
     surface.steps.add({.kind = StepKind::circle,
                        .inputs = {x, y, r, colour},
                        .reach = r < 0 ? QRect() : boxReach(surface, bounds)});
@@ -250,11 +302,35 @@ void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
     }
     RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(bounds, surface.backBuffer.height());
+    if (ratio == 1.0) {
+        // Pixel centres within r + 1/2 of the centre pixel's centre; in whole numbers,
+        // dx^2 + dy^2 <= r^2 + r.
+        const int64_t limit = radius * radius + radius;
+        for (int64_t row = rows.first; row < rows.end; ++row) {
+            const int64_t dy = row - radius;
+            const int64_t halfWidth =
+                roundToInt32(std::floor(std::sqrt(static_cast<double>(limit - dy * dy))));
+            filler.add(bounds.y + row, Run{x - halfWidth, x + halfWidth});
+        }
+        return;
+    }
+    // The same disc at device resolution: device pixel centres within (r + 1/2) logical pixels of
+    // the centre of logical pixel (x, y).
+    const double centreX = (static_cast<double>(x) + 0.5) * ratio;
+    const double centreY = (static_cast<double>(y) + 0.5) * ratio;
+    const double reach = (static_cast<double>(radius) + 0.5) * ratio;
     for (int64_t row = rows.first; row < rows.end; ++row) {
-        const int64_t dy = row - radius;
-        const int64_t halfWidth =
-            roundToInt32(std::floor(std::sqrt(static_cast<double>(limit - dy * dy))));
-        filler.add(bounds.y + row, Run{x - halfWidth, x + halfWidth});
+        const double dy = static_cast<double>(bounds.y + row) + 0.5 - centreY;
+        if (std::fabs(dy) > reach) {
+            continue;
+        }
+        const double halfWidth = std::sqrt(reach * reach - dy * dy);
+        const double left = std::ceil(centreX - halfWidth - 0.5);
+        const double right = std::floor(centreX + halfWidth - 0.5);
+        if (left <= right) {
+            filler.add(bounds.y + row,
+                       Run{static_cast<int64_t>(left), static_cast<int64_t>(right)});
+        }
     }
 }
 
@@ -282,18 +358,24 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
     // No glyph is wider than maxWidth: how far right the text can reach at most.
     const int64_t right = static_cast<int64_t>(x) + int64_t{kept.maxWidth} * line.size();
     const int64_t bottom = baseline + kept.descent;
+    // The reach is kept in logical pixels; the glyphs are drawn at the surface's resolution.
+    const double ratio = surfaceRatio(surface);
+    const QRectF logicalReach(static_cast<double>(int64_t{x} + kept.reach.x()),
+                              static_cast<double>(int64_t{y} + kept.reach.y()), kept.reach.width(),
+                              kept.reach.height());
     // Recorded even when nothing is drawn, so that the steps of two frames stay in line.
-    surface.steps.add(
-        {.kind = StepKind::text,
-         .inputs = {x, y, colour},
-         .text = line,
-         .font = painter.font(),
-         .reach = line.isEmpty() ? QRect()
-                                 : reachOnSurface(int64_t{x} + kept.reach.x(),
-                                                  int64_t{y} + kept.reach.y(), kept.reach.width(),
-                                                  kept.reach.height(), surface.backBuffer.rect())});
-    if (line.isEmpty() || x >= surface.backBuffer.width() || y >= surface.backBuffer.height() ||
-        right < 0 || bottom < 0 || kept.layout->lineCount() == 0) {
+    surface.steps.add({.kind = StepKind::text,
+                       .inputs = {x, y, colour},
+                       .text = line,
+                       .font = painter.font(),
+                       .reach = line.isEmpty()
+                                    ? QRect()
+                                    : reachOnSurface(QRectF(logicalReach.topLeft() * ratio,
+                                                            logicalReach.size() * ratio),
+                                                     surface.backBuffer.rect())});
+    const QSizeF logicalSize = surface.backBuffer.deviceIndependentSize();
+    if (line.isEmpty() || x >= logicalSize.width() || y >= logicalSize.height() || right < 0 ||
+        bottom < 0 || kept.layout->lineCount() == 0) {
         return;
     }
     painter.setPen(toQColor(colour));

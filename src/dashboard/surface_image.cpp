@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "dashboard/device_pixels.h"
+#include "sim/number_conversion.h"
+
 namespace zendrov {
 namespace {
 
@@ -83,8 +86,9 @@ void rebuildTexture(SurfaceImage& image) {
 
 }  // namespace
 
-std::shared_ptr<SurfaceImage> makeSurfaceImage(const QImage& picture, bool textureCapable) {
-    if (picture.isNull()) {
+std::shared_ptr<SurfaceImage> makeSurfaceImage(const QImage& picture, bool textureCapable,
+                                               double ratio) {
+    if (picture.isNull() || ratio != usableDeviceRatio(ratio)) {
         return nullptr;
     }
     auto image = std::make_shared<SurfaceImage>();
@@ -92,6 +96,7 @@ std::shared_ptr<SurfaceImage> makeSurfaceImage(const QImage& picture, bool textu
     if (image->pixels.isNull()) {
         return nullptr;
     }
+    image->ratio = ratio;
     image->textureCapable = textureCapable;
     setColourKey(*image, image->colourKey);
     return image;
@@ -110,8 +115,8 @@ std::optional<Needle> makeNeedle(std::shared_ptr<const SurfaceImage> image) {
         return std::nullopt;
     }
     Needle needle;
-    needle.quadWidth = image->pixels.width();
-    needle.quadHeight = image->pixels.height();
+    needle.quadWidth = roundToInt32(image->pixels.width() / image->ratio);
+    needle.quadHeight = roundToInt32(image->pixels.height() / image->ratio);
     needle.image = std::move(image);
     return needle;
 }

@@ -33,8 +33,11 @@ struct PixelRun {
 };
 
 struct SurfaceImage {
-    /// The picture's pixels, Format_RGB32.
+    /// The picture's pixels, Format_RGB32, in device pixels.
     QImage pixels;
+    /// The device pixels per logical pixel the picture was drawn for: 1 for the built-in
+    /// pictures, the screen's ratio for those drawn for it.
+    double ratio = 1.0;
     /// The transparent colour; black when the picture is made. Change it with setColourKey.
     Colour colourKey = 0x000000;
     /// The runs of pixels that are not the key, top to bottom and left to right: what a keyed
@@ -51,8 +54,10 @@ struct SurfaceImage {
     QPoint textureOrigin;
 };
 
-/// A picture made from `picture`; null when `picture` is null.
-std::shared_ptr<SurfaceImage> makeSurfaceImage(const QImage& picture, bool textureCapable);
+/// A picture made from `picture`, drawn for `ratio` device pixels per logical pixel; null when
+/// `picture` is null or the ratio is not usable.
+std::shared_ptr<SurfaceImage> makeSurfaceImage(const QImage& picture, bool textureCapable,
+                                               double ratio = 1.0);
 
 /// Sets the transparent colour; needles made from the picture follow.
 void setColourKey(SurfaceImage& image, Colour key);
@@ -60,15 +65,15 @@ void setColourKey(SurfaceImage& image, Colour key);
 /// A square textured quad drawn rotated about its own centre.
 struct Needle {
     std::shared_ptr<const SurfaceImage> image;
-    /// Quad size in pixels; the picture's size until the needle is scaled.
+    /// Quad size in logical pixels; the picture's logical size until the needle is scaled.
     int quadWidth = 0;
     int quadHeight = 0;
     /// Degrees, clockwise on the screen; 0 shows the picture as it is.
     float angle = 0.0f;
 };
 
-/// A needle with angle 0 showing the whole picture at its own size; none when the picture is
-/// missing or not texture-capable.
+/// A needle with angle 0 showing the whole picture at its own logical size; none when the
+/// picture is missing or not texture-capable.
 std::optional<Needle> makeNeedle(std::shared_ptr<const SurfaceImage> image);
 
 /// Changes the quad size; sizes below 1 leave a needle that is never drawn.

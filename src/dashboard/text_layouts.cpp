@@ -106,13 +106,15 @@ const KeptText& TextLayouts::text(const QString& text, const QFont& font,
     ++uses_;
     const int dpiX = device.logicalDpiX();
     const int dpiY = device.logicalDpiY();
+    const double ratio = device.devicePixelRatio();
     for (Entry& entry : entries_) {
-        if (entry.text == text && entry.font == font && entry.dpiX == dpiX && entry.dpiY == dpiY) {
+        if (entry.text == text && entry.font == font && entry.dpiX == dpiX && entry.dpiY == dpiY &&
+            entry.ratio == ratio) {
             entry.lastUse = uses_;
             return entry.kept;
         }
     }
-    Entry fresh{text, font, dpiX, dpiY, laidOut(text, font, device), uses_};
+    Entry fresh{text, font, dpiX, dpiY, ratio, laidOut(text, font, device), uses_};
     if (entries_.size() < kCapacity) {
         entries_.push_back(std::move(fresh));
         return entries_.back().kept;

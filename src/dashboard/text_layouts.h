@@ -17,7 +17,9 @@
 
 namespace zendrov {
 
-/// One text laid out as one line, the line's top at 0, with its font's measures on the device.
+/// One text laid out as one line, the line's top at 0, with its font's measures on the device, in
+/// logical pixels: on a device of a higher pixel ratio the glyphs are drawn finer, in the same
+/// place.
 struct KeptText {
     std::unique_ptr<QTextLayout> layout;
     /// Whole pixels, as QFontMetrics gives them.
@@ -37,7 +39,7 @@ class TextLayouts {
     static constexpr std::size_t kCapacity = 16;
 
     /// `text` in `font` as drawn on `device`: laid out now, or kept from an earlier call with the
-    /// same text and font on a device of the same resolution.
+    /// same text and font on a device of the same resolution and device pixel ratio.
     const KeptText& text(const QString& text, const QFont& font, const QPaintDevice& device);
 
     /// How many layouts are kept now.
@@ -49,6 +51,7 @@ class TextLayouts {
         QFont font;
         int dpiX = 0;
         int dpiY = 0;
+        double ratio = 1.0;
         KeptText kept;
         uint64_t lastUse = 0;
     };

@@ -14,9 +14,7 @@
 
 #include "bmp_writer.h"
 #include "dashboard/picture_catalog.h"
-#include "dial_pictures.h"
-#include "gear_diagram_pictures.h"
-#include "needle_picture.h"
+#include "dashboard_pictures.h"
 #include "outline_font.h"
 #include "program_icon.h"
 
@@ -24,13 +22,6 @@ namespace {
 
 using namespace zendrov;
 using namespace zendrov::pictures;
-
-// A narrow sans-serif from the fonts-liberation package, for the dial numbers and "V12".
-constexpr char kDialFontFile[] =
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
-
-constexpr int kFirstGearDiagram = 3;  // picture numbers 3 to 8 are gears 1 to 6
-constexpr int kNeutralDiagram = 9;
 
 bool writeBytes(const QDir& directory, const char* fileName, const QByteArray& bytes) {
     QFile file(directory.filePath(QString::fromUtf8(fileName)));
@@ -40,21 +31,6 @@ bool writeBytes(const QDir& directory, const char* fileName, const QByteArray& b
         return false;
     }
     return true;
-}
-
-QImage drawPicture(int number, const OutlineFont& font) {
-    switch (number) {
-        case 0:
-            return drawSpeedometerDial(font);
-        case 1:
-            return drawTachometerDial(font);
-        case 2:
-            return drawNeedlePicture();
-        case kNeutralDiagram:
-            return drawGearDiagram(0);
-        default:
-            return drawGearDiagram(number - kFirstGearDiagram + 1);
-    }
 }
 
 QByteArray encodePng(const QImage& image) {
@@ -91,7 +67,7 @@ int main(int argc, char* argv[]) {
 
     for (int number = 0; number < kDashboardPictureCount; ++number) {
         const PictureInfo& info = *dashboardPicture(number);
-        const QImage picture = drawPicture(number, font);
+        const QImage picture = drawDashboardPicture(number, font);
         if (picture.width() != info.width || picture.height() != info.height) {
             std::fprintf(stderr, "make_pictures: %s drawn at the wrong size\n", info.name);
             return 1;

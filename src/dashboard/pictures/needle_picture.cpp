@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "pixel_canvas.h"
+
 namespace zendrov::pictures {
 namespace {
 
@@ -35,21 +37,18 @@ const NeedleRow kRows[] = {
 
 }  // namespace
 
-QImage drawNeedlePicture() {
-    QImage image(kSize, kSize, QImage::Format_RGB32);
-    image.fill(Qt::black);
+QImage drawNeedlePicture(double ratio) {
+    PixelCanvas canvas(kSize, kSize, ratio, Qt::black);
     int row = kFirstRow;
     for (const NeedleRow& needleRow : kRows) {
         for (int r = 0; r < needleRow.runCount; ++r) {
             const Run& run = needleRow.runs[r];
-            for (int x = run.first; x <= run.last; ++x) {
-                image.setPixelColor(x, row, *run.colour);
-                image.setPixelColor(x, kMirrorSum - row, *run.colour);
-            }
+            canvas.fillRun(row, run.first, run.last, *run.colour);
+            canvas.fillRun(kMirrorSum - row, run.first, run.last, *run.colour);
         }
         ++row;
     }
-    return image;
+    return canvas.image();
 }
 
 }  // namespace zendrov::pictures

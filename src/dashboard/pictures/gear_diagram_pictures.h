@@ -9,7 +9,8 @@
 
 namespace zendrov::pictures {
 
-/// Gear 1 to 6, or 0 for neutral (knob in the middle, no marker).
-QImage drawGearDiagram(int gear);
+/// Gear 1 to 6, or 0 for neutral (knob in the middle, no marker), at `ratio` device pixels per
+/// logical pixel: every shape in the same logical place, still in exactly the seven colours.
+QImage drawGearDiagram(int gear, double ratio = 1.0);
 
 }  // namespace zendrov::pictures

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pixel_canvas.h"
+
 namespace zendrov::pictures {
 namespace {
 
@@ -47,17 +49,13 @@ struct GearLayout {
     std::vector<Run> marker;
 };
 
-void fillRun(QImage& image, const Run& run, const QColor& colour) {
-    for (int x = run.first; x <= run.last; ++x) {
-        image.setPixelColor(x, run.row, colour);
-    }
+void fillRun(PixelCanvas& canvas, const Run& run, const QColor& colour) {
+    canvas.fillRun(run.row, run.first, run.last, colour);
 }
 
-// Whether the centre of pixel (x, y) lies in the square from `first` to `end` with corners
-// rounded by `radius`.
-bool insideRoundedSquare(int x, int y, int first, int end, double radius) {
-    const double px = x + 0.5;
-    const double py = y + 0.5;
+// Whether the point (px, py), a pixel's centre, lies in the square from `first` to `end` with
+// corners rounded by `radius`.
+bool insideRoundedSquare(double px, double py, int first, int end, double radius) {
     if (px < first || px > end || py < first || py > end) {
         return false;
     }
@@ -66,36 +64,36 @@ bool insideRoundedSquare(int x, int y, int first, int end, double radius) {
     return dx * dx + dy * dy <= radius * radius;
 }
 
-void drawPlate(QImage& image, int cornerRadius) {
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            if (insideRoundedSquare(x, y, kPlateFirst + kBorderWidth, kPlateEnd - kBorderWidth,
-                                    cornerRadius - kBorderWidth)) {
-                image.setPixelColor(x, y, kPlateFace);
-            } else if (insideRoundedSquare(x, y, kPlateFirst, kPlateEnd, cornerRadius)) {
-                image.setPixelColor(x, y, kPlateBorder);
-            }
+void drawPlate(PixelCanvas& canvas, int cornerRadius) {
+    canvas.fillWhere(0, 0, kSize - 1, kSize - 1, [cornerRadius](QPointF p) -> const QColor* {
+        if (insideRoundedSquare(p.x(), p.y(), kPlateFirst + kBorderWidth, kPlateEnd - kBorderWidth,
+                                cornerRadius - kBorderWidth)) {
+            return &kPlateFace;
         }
-    }
+        if (insideRoundedSquare(p.x(), p.y(), kPlateFirst, kPlateEnd, cornerRadius)) {
+            return &kPlateBorder;
+        }
+        return nullptr;
+    });
 }
 
-void drawGate(QImage& image) {
+void drawGate(PixelCanvas& canvas) {
     for (int left : kSlotLeftColumns) {
         const int right = left + kSlotWidth - 1;
         for (int row = kSlotTop; row <= kSlotBottom; ++row) {
-            fillRun(image, {row, left, right}, kGate);
+            fillRun(canvas, {row, left, right}, kGate);
         }
         // Rounded ends: one row narrower by a pixel on each side.
-        fillRun(image, {kSlotTop - 1, left + 1, right - 1}, kGate);
-        fillRun(image, {kSlotBottom + 1, left + 1, right - 1}, kGate);
+        fillRun(canvas, {kSlotTop - 1, left + 1, right - 1}, kGate);
+        fillRun(canvas, {kSlotBottom + 1, left + 1, right - 1}, kGate);
     }
     for (int row = kCrossTop; row <= kCrossBottom; ++row) {
-        fillRun(image, {row, kSlotLeftColumns[0], kSlotLeftColumns[2] + kSlotWidth - 1}, kGate);
+        fillRun(canvas, {row, kSlotLeftColumns[0], kSlotLeftColumns[2] + kSlotWidth - 1}, kGate);
     }
 }
 
 // The miniature shift pattern engraved on the knob: "135" over an H over "246", in 3 x 5 digits.
-void engraveKnob(QImage& image, int centreX, int centreY) {
+void engraveKnob(PixelCanvas& canvas, int centreX, int centreY) {
     struct Glyph {
         char digit;
         const char* rows[5];
@@ -113,7 +111,7 @@ void engraveKnob(QImage& image, int centreX, int centreY) {
             for (int r = 0; r < 5; ++r) {
                 for (int c = 0; c < 3; ++c) {
                     if (glyph.rows[r][c] == '#') {
-                        image.setPixelColor(left + c, top + r, kEngraving);
+                        canvas.fillPixel(left + c, top + r, kEngraving);
                     }
                 }
             }
@@ -127,28 +125,32 @@ void engraveKnob(QImage& image, int centreX, int centreY) {
         engraveDigit(kTop[i], column - 1, centreY - 7);
         engraveDigit(kBottom[i], column - 1, centreY + 3);
         for (int row = centreY - 1; row <= centreY + 1; ++row) {
-            image.setPixelColor(column, row, kEngraving);
+            canvas.fillPixel(column, row, kEngraving);
         }
     }
-    fillRun(image, {centreY, centreX + kColumnOffsets[0], centreX + kColumnOffsets[2]}, kEngraving);
+    fillRun(canvas, {centreY, centreX + kColumnOffsets[0], centreX + kColumnOffsets[2]},
+            kEngraving);
 }
 
-void drawKnob(QImage& image, int left, int top) {
+void drawKnob(PixelCanvas& canvas, int left, int top) {
     const int centreX = left + 10;
     const int centreY = top + 10;
-    for (int y = top; y < top + 21; ++y) {
-        for (int x = left; x < left + 21; ++x) {
-            const double dx = x - centreX;
-            const double dy = y - centreY;
-            const double squared = dx * dx + dy * dy;
-            if (squared <= kKnobFaceRadius * kKnobFaceRadius) {
-                image.setPixelColor(x, y, kKnobFace);
-            } else if (squared <= kKnobRadius * kKnobRadius) {
-                image.setPixelColor(x, y, kKnobRim);
-            }
+    // Distances are measured between pixel centres: the disc is centred on pixel (centreX,
+    // centreY).
+    const QPointF centre(centreX + 0.5, centreY + 0.5);
+    canvas.fillWhere(left, top, left + 20, top + 20, [centre](QPointF p) -> const QColor* {
+        const double dx = p.x() - centre.x();
+        const double dy = p.y() - centre.y();
+        const double squared = dx * dx + dy * dy;
+        if (squared <= kKnobFaceRadius * kKnobFaceRadius) {
+            return &kKnobFace;
         }
-    }
-    engraveKnob(image, centreX, centreY);
+        if (squared <= kKnobRadius * kKnobRadius) {
+            return &kKnobRim;
+        }
+        return nullptr;
+    });
+    engraveKnob(canvas, centreX, centreY);
 }
 
 // A wedge on a side slot: 5 pixels wide in `widestRow`, one pixel narrower per row above and
@@ -198,17 +200,16 @@ GearLayout layoutFor(int gear) {
 
 }  // namespace
 
-QImage drawGearDiagram(int gear) {
+QImage drawGearDiagram(int gear, double ratio) {
     const GearLayout layout = layoutFor(gear);
-    QImage image(kSize, kSize, QImage::Format_RGB32);
-    image.fill(kOutside);
-    drawPlate(image, layout.cornerRadius);
-    drawGate(image);
+    PixelCanvas canvas(kSize, kSize, ratio, kOutside);
+    drawPlate(canvas, layout.cornerRadius);
+    drawGate(canvas);
     for (const Run& run : layout.marker) {
-        fillRun(image, run, kMarker);
+        fillRun(canvas, run, kMarker);
     }
-    drawKnob(image, layout.knobLeft, layout.knobTop);
-    return image;
+    drawKnob(canvas, layout.knobLeft, layout.knobTop);
+    return canvas.image();
 }
 
 }  // namespace zendrov::pictures

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dial_angle.h"
+#include "pixel_canvas.h"
 #include "sim/number_conversion.h"
 
 namespace zendrov::pictures {
@@ -74,8 +75,13 @@ double digitHeight(const OutlineFont& font) {
     return font.outline(QStringLiteral("1")).boundingRect().height();
 }
 
-void drawLabel(QPainter& painter, const OutlineFont& font, const DialLayout& dial,
-               const Tick& tick) {
+// The nearest device pixel edge to a logical coordinate, in logical coordinates.
+double snappedToDevice(double logical, double ratio) {
+    return std::round(logical * ratio) / ratio;
+}
+
+void drawLabel(QPainter& painter, const OutlineFont& font, const DialLayout& dial, const Tick& tick,
+               double ratio) {
     const double scale = kLabelHeight / digitHeight(font);
     QPainterPath text = font.outline(tick.label);
     text = QTransform::fromScale(scale, scale).map(text);
@@ -88,12 +94,12 @@ void drawLabel(QPainter& painter, const OutlineFont& font, const DialLayout& dia
     const QPointF middle = pointOnDial(dial.centre, tick.angle, radius);
 
     // Whole-pixel placement keeps the flat tops and feet of the digits crisp.
-    const QPointF topLeft(std::round(middle.x() - bounds.width() / 2.0),
-                          std::round(middle.y() - bounds.height() / 2.0));
+    const QPointF topLeft(snappedToDevice(middle.x() - bounds.width() / 2.0, ratio),
+                          snappedToDevice(middle.y() - bounds.height() / 2.0, ratio));
     painter.fillPath(text.translated(topLeft - bounds.topLeft()), kInk);
 }
 
-void drawScale(QPainter& painter, const OutlineFont& font, const DialLayout& dial) {
+void drawScale(QPainter& painter, const OutlineFont& font, const DialLayout& dial, double ratio) {
     for (const Tick& tick : dial.ticks) {
         const bool thick = !tick.label.isEmpty();
         QPainterPath bar;
@@ -104,7 +110,7 @@ void drawScale(QPainter& painter, const OutlineFont& font, const DialLayout& dia
         bar.closeSubpath();
         painter.fillPath(bar, kInk);
         if (thick) {
-            drawLabel(painter, font, dial, tick);
+            drawLabel(painter, font, dial, tick, ratio);
         }
     }
 }
@@ -127,10 +133,13 @@ void drawHubAndBadge(QPainter& painter, const OutlineFont& font, const DialLayou
     painter.fillPath(badgeOutline(font, dial.v12Box), kInk);
 }
 
-QImage blankDial(const DialLayout& dial) {
-    QImage image(dial.size, QImage::Format_RGB32);
-    image.fill(kDialBlack);
-    return image;
+// A painter on `image` that takes logical coordinates and draws smoothly.
+void beginDial(QPainter& painter, QImage& image, double ratio) {
+    painter.begin(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (ratio != 1.0) {
+        painter.scale(ratio, ratio);
+    }
 }
 
 DialLayout speedometerLayout() {
@@ -179,7 +188,7 @@ void drawRedZone(QPainter& painter, QPointF centre) {
 }
 
 // A 3 x 4 pixel dot with softened corners beside the "20", where the needle rests.
-void drawRestDot(QImage& image, QPointF centre) {
+void drawRestDot(PixelCanvas& canvas, QPointF centre) {
     constexpr double kAngle = 310.0;
     constexpr double kRadius = 73.0;
     const QPointF at = pointOnDial(centre, kAngle, kRadius);
@@ -189,35 +198,36 @@ void drawRestDot(QImage& image, QPointF centre) {
     for (int dy = 0; dy < 4; ++dy) {
         for (int dx = 0; dx < 3; ++dx) {
             const bool isCorner = (dx == 0 || dx == 2) && (dy == 0 || dy == 3);
-            image.setPixelColor(left + dx, top + dy, isCorner ? corner : kInk);
+            canvas.fillPixel(left + dx, top + dy, isCorner ? corner : kInk);
         }
     }
 }
 
 }  // namespace
 
-QImage drawSpeedometerDial(const OutlineFont& font) {
+QImage drawSpeedometerDial(const OutlineFont& font, double ratio) {
     const DialLayout dial = speedometerLayout();
-    QImage image = blankDial(dial);
+    PixelCanvas canvas(dial.size.width(), dial.size.height(), ratio, kDialBlack);
     {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawScale(painter, font, dial);
+        QPainter painter;
+        beginDial(painter, canvas.image(), ratio);
+        drawScale(painter, font, dial, ratio);
         drawHubAndBadge(painter, font, dial);
     }
-    drawRestDot(image, dial.centre);
-    return image;
+    drawRestDot(canvas, dial.centre);
+    return canvas.image();
 }
 
-QImage drawTachometerDial(const OutlineFont& font) {
+QImage drawTachometerDial(const OutlineFont& font, double ratio) {
     const DialLayout dial = tachometerLayout();
-    QImage image = blankDial(dial);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    PixelCanvas canvas(dial.size.width(), dial.size.height(), ratio, kDialBlack);
+    QPainter painter;
+    beginDial(painter, canvas.image(), ratio);
     drawRedZone(painter, dial.centre);
-    drawScale(painter, font, dial);
+    drawScale(painter, font, dial, ratio);
     drawHubAndBadge(painter, font, dial);
-    return image;
+    painter.end();
+    return canvas.image();
 }
 
 }  // namespace zendrov::pictures
