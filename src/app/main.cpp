@@ -4,6 +4,7 @@
 
 #include "app/display_probe.h"
 #include "app/shell.h"
+#include "audio/sound_mixer.h"
 
 int main(int argc, char* argv[]) {
     using namespace zendrov;
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    // Before any thread runs, as it changes the environment.
+    quietOpenAlLog();
     QApplication app(argc, argv);
     // Windows are hidden and shown, never closed; the loop alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
