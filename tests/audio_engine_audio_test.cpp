@@ -207,30 +207,29 @@ TEST_P(EngineAudioReturn, PutsTheSoundsBackAsTheSimulationIsNow) {
 
 INSTANTIATE_TEST_SUITE_P(
     EngineAudio, EngineAudioReturn,
-    testing::Values(
-        ReturnCase{"RunningEngineLoopsAgainAtItsRateAndVolume",
-                   4000,
-                   50,
-                   {"reopen", "load 0", "load 1", "load 2", "load 3", "play 0 main loop 50",
-                    "rate 0 24000", "volume 0 50"}},
-        ReturnCase{"StoppedEngineStaysSilent",
-                   0,
-                   50,
-                   {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 0", "volume 0 50",
-                    "stop 0"}},
-        ReturnCase{"BelowTenRpmCountsAsStopped",
-                   9,
-                   50,
-                   {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 54", "volume 0 50",
-                    "stop 0"}},
-        ReturnCase{"SilentVolumeComesBackSilent",
-                   350,
-                   0,
-                   {"reopen", "load 0", "load 1", "load 2", "load 3", "play 0 main loop 0",
-                    "rate 0 2100", "volume 0 0"}}),
+    testing::Values(ReturnCase{"RunningEngineLoopsAgainAtItsRateAndVolume",
+                               4000,
+                               50,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3",
+                                "play 0 main loop 50", "rate 0 24000", "volume 0 50"}},
+                    ReturnCase{"StoppedEngineStaysSilent",
+                               0,
+                               50,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 0",
+                                "volume 0 50", "stop 0"}},
+                    ReturnCase{"BelowTenRpmCountsAsStopped",
+                               9,
+                               50,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 54",
+                                "volume 0 50", "stop 0"}},
+                    ReturnCase{"SilentVolumeComesBackSilent",
+                               350,
+                               0,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3",
+                                "play 0 main loop 0", "rate 0 2100", "volume 0 0"}}),
     [](const testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
 
-TEST_F(EngineAudioTest, AConnectedOutputCostsAFrameNothingMore) {
+TEST_F(EngineAudioTest, AfterTheReturnFramesAreOrdinaryOnes) {
     frame(1000);
     mixer.connected = false;
     frame(1000);

@@ -116,24 +116,21 @@ TEST_P(OutputReconnectReturn, AttemptsAtMostTwiceASecondUntilOneWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutputReconnect, OutputReconnectReturn,
-    testing::Values(
-        ReturnCase{"FirstAttemptInTheFrameOfTheLoss", {{0, true}}, {0}, 0},
-        ReturnCase{"FailuresAreRetriedEveryHalfSecond",
-                   {{0, false}, {0, false}, {0, false}, {0, true}},
-                   {0, 500, 1000, 1500},
-                   1500},
-        ReturnCase{"AnAttemptThatRunsIsWaitedForAndNotStartedAgain",
-                   {{3, true}},
-                   {0},
-                   30},
-        ReturnCase{"ASlowFailureIsFollowedAtOnceWhenHalfASecondHasPassed",
-                   {{120, false}, {0, true}},
-                   {0, 1210},
-                   1210},
-        ReturnCase{"AQuickFailureAfterASlowOneStillWaitsItsHalfSecond",
-                   {{60, false}, {0, false}, {0, true}},
-                   {0, 610, 1110},
-                   1110}),
+    testing::Values(ReturnCase{"FirstAttemptInTheFrameOfTheLoss", {{0, true}}, {0}, 0},
+                    ReturnCase{"FailuresAreRetriedEveryHalfSecond",
+                               {{0, false}, {0, false}, {0, false}, {0, true}},
+                               {0, 500, 1000, 1500},
+                               1500},
+                    ReturnCase{
+                        "AnAttemptThatRunsIsWaitedForAndNotStartedAgain", {{3, true}}, {0}, 30},
+                    ReturnCase{"ASlowFailureIsFollowedAtOnceWhenHalfASecondHasPassed",
+                               {{120, false}, {0, true}},
+                               {0, 1210},
+                               1210},
+                    ReturnCase{"AQuickFailureAfterASlowOneStillWaitsItsHalfSecond",
+                               {{60, false}, {0, false}, {0, true}},
+                               {0, 610, 1110},
+                               1110}),
     [](const testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
 
 TEST_F(OutputReconnectTest, TheFrameAfterTheReturnIsAnOrdinaryOne) {

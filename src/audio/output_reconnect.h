@@ -26,7 +26,8 @@ class OutputReconnect {
     /// The least time from the start of one attempt to the start of the next.
     static constexpr std::chrono::milliseconds kAttemptInterval{500};
 
-    static constexpr std::string_view kLostLine = "zendrov: the sound output was lost; reopening it";
+    static constexpr std::string_view kLostLine =
+        "zendrov: the sound output was lost; reopening it";
     static constexpr std::string_view kBackLine = "zendrov: the sound output is back";
 
     /// `clock` tells the time, `report` takes the two lines; by default the steady clock and
