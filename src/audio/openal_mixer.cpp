@@ -381,8 +381,8 @@ ReopenProgress OpenAlMixer::reopenOutput() {
         return ReopenProgress::Failed;
     }
     if (!s.reopen.running()) {
-        s.reopen.start(s.takeLostOutput(), kDeviceAttributes);
-        return ReopenProgress::Running;
+        return s.reopen.start(s.takeLostOutput(), kDeviceAttributes) ? ReopenProgress::Running
+                                                                     : ReopenProgress::Failed;
     }
     const std::optional<std::optional<OpenAlOutput>> result = s.reopen.takeResult();
     if (!result) {

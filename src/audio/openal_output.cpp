@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 
 #include "audio/sound_mixer.h"
 
@@ -43,18 +45,32 @@ BackgroundReopen::~BackgroundReopen() {
     if (const auto result = running() ? attempt_.get() : std::nullopt) {
         closeOutput(*result);
     }
+    if (unclosed_) {
+        closeOutput(*unclosed_);
+    }
 }
 
-void BackgroundReopen::start(std::optional<OpenAlOutput> lost, const ALCint* attributes) {
+bool BackgroundReopen::start(std::optional<OpenAlOutput> lost, const ALCint* attributes) {
     if (running()) {
-        return;
+        return true;
     }
-    attempt_ = std::async(std::launch::async, [lost, attributes] {
-        if (lost) {
-            closeOutput(*lost);
-        }
-        return openDefaultOutput(attributes);
-    });
+    if (!lost) {
+        lost = std::exchange(unclosed_, std::nullopt);
+    }
+    try {
+        attempt_ = std::async(std::launch::async, [lost, attributes] {
+            if (lost) {
+                closeOutput(*lost);
+            }
+            return openDefaultOutput(attributes);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had just now: this attempt fails, and the lost output waits for the
+        // next one to close it.
+        unclosed_ = lost;
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::optional<OpenAlOutput>> BackgroundReopen::takeResult() {

@@ -39,8 +39,9 @@ class BackgroundReopen {
     bool running() const { return attempt_.valid(); }
 
     /// Starts an attempt, unless one is running: closes `lost` (if any), then opens the default
-    /// output with `attributes`, which must stay valid until the attempt ends.
-    void start(std::optional<OpenAlOutput> lost, const ALCint* attributes);
+    /// output with `attributes`, which must stay valid until the attempt ends. False when no
+    /// thread could be started; `lost` is then closed by a later attempt.
+    bool start(std::optional<OpenAlOutput> lost, const ALCint* attributes);
 
     /// Nothing while the attempt runs (or none was started); once it has ended, its new output,
     /// or an empty one when it failed.
@@ -48,6 +49,7 @@ class BackgroundReopen {
 
   private:
     std::future<std::optional<OpenAlOutput>> attempt_;
+    std::optional<OpenAlOutput> unclosed_;
 };
 
 }  // namespace zendrov
