@@ -58,10 +58,10 @@ readonly back_line="zendrov: the sound output is back"
 # the background are niced directly, so that their process number is the tool's own).
 quietly() { nice -n 10 "$@"; }
 
-# Everything of the server (socket, runtime files, its home for the cookie) stays in pulse_dir.
-# It runs at normal priority, so that it does not take the program's processor time (as root it
-# would make itself real-time).
-export PULSE_SERVER="unix:$pulse_dir/native"
+# Everything of the server (socket, runtime files, its home) and the clients' cookie stays in
+# pulse_dir. It runs at normal priority, so that it does not take the program's processor time
+# (as root it would make itself real-time).
+export PULSE_SERVER="unix:$pulse_dir/native" PULSE_COOKIE="$pulse_dir/cookie"
 start_pulse() {
     env HOME="$pulse_dir" XDG_RUNTIME_DIR="$pulse_dir" PULSE_RUNTIME_PATH="$pulse_dir/runtime" \
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
@@ -107,8 +107,8 @@ wait_for_new_stream() {
 # Records the sink's monitor from now on (until stop_recording). A new server's monitor gives
 # nothing for its first second or two, so recording starts with the server, not with the stream.
 start_recording() {
-    nice -n 10 parec -d zendrov_e2e.monitor --format=s16le --rate=44100 --channels=1 --raw --latency-msec=50 \
-        >"$workdir/monitor.raw" 2>/dev/null &
+    nice -n 10 parec -d zendrov_e2e.monitor --format=s16le --rate=44100 --channels=1 --raw \
+        --latency-msec=50 >"$workdir/monitor.raw" 2>/dev/null &
     recorder_pid=$!
 }
 recorded_bytes() { stat -c %s "$workdir/monitor.raw"; }
