@@ -67,14 +67,18 @@ class EngineAudioTest : public testing::Test {
 
     RecordingMixer mixer;
     DriveSettings settings = defaultDriveSettings();
+    std::vector<std::string> lines;
     EngineAudio audio{mixer, settings,
-                      OutputReconnect{OutputReconnect::Clock::now, [](std::string_view) {}}};
+                      OutputReconnect{OutputReconnect::Clock::now,
+                                      [this](std::string_view line) { lines.emplace_back(line); }}};
 };
 
 TEST_F(EngineAudioTest, InitAudioReportsWhetherTheOutputOpened) {
     EXPECT_TRUE(audio.initAudio());
+    EXPECT_TRUE(lines.empty());
     mixer.opens = false;
     EXPECT_FALSE(audio.initAudio());
+    EXPECT_EQ(lines, std::vector<std::string>{std::string(OutputReconnect::kNoOutputLine)});
 }
 
 TEST_F(EngineAudioTest, LoadSoundsGivesTheMixerTheFourBuiltInImagesByNumber) {
@@ -203,6 +207,8 @@ TEST_P(EngineAudioReturn, PutsTheSoundsBackAsTheSimulationIsNow) {
     settings.volumePercent = GetParam().volumePercent;
     frame(GetParam().rpm);
     EXPECT_EQ(takeCalls(), GetParam().calls);
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(OutputReconnect::kLostLine),
+                                               std::string(OutputReconnect::kBackLine)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

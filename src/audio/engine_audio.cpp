@@ -13,7 +13,11 @@ EngineAudio::EngineAudio(SoundMixer& mixer, const DriveSettings& liveSettings,
     : mixer_(mixer), liveSettings_(liveSettings), reconnect_(std::move(reconnect)) {}
 
 bool EngineAudio::initAudio() {
-    return mixer_.open();
+    if (mixer_.open()) {
+        return true;
+    }
+    reconnect_.report(OutputReconnect::kNoOutputLine);
+    return false;
 }
 
 void EngineAudio::loadSounds() {

@@ -7,7 +7,7 @@
 // only looks at how it stands.
 //
 // One line goes to standard error when the output is lost and one when it is back, however many
-// attempts it took.
+// attempts it took; the sound library's own log stays off (quietOpenAlLog).
 
 #include <chrono>
 #include <functional>
@@ -29,6 +29,8 @@ class OutputReconnect {
     static constexpr std::string_view kLostLine =
         "zendrov: the sound output was lost; reopening it";
     static constexpr std::string_view kBackLine = "zendrov: the sound output is back";
+    /// For the start, when there is no output to lose.
+    static constexpr std::string_view kNoOutputLine = "zendrov: no sound output could be opened";
 
     /// `clock` tells the time, `report` takes the two lines; by default the steady clock and
     /// standard error.
@@ -38,6 +40,9 @@ class OutputReconnect {
     /// Once per frame. True in the one frame in which a lost output has been replaced by a new,
     /// empty one.
     bool outputReturned(SoundMixer& mixer);
+
+    /// Hands `line` to where this object's lines go.
+    void report(std::string_view line) const { report_(line); }
 
     /// Writes `line` and a line break to standard error.
     static void reportOnStandardError(std::string_view line);
