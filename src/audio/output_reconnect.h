@@ -32,7 +32,7 @@ class OutputReconnect {
     /// For the start, when there is no output to lose.
     static constexpr std::string_view kNoOutputLine = "zendrov: no sound output could be opened";
 
-    /// `clock` tells the time, `report` takes the two lines; by default the steady clock and
+    /// `clock` tells the time, `report` takes the lines; by default the steady clock and
     /// standard error.
     explicit OutputReconnect(std::function<Clock::time_point()> clock = Clock::now,
                              ReportLine report = reportOnStandardError);
