@@ -15,12 +15,14 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Writes every mixer call down as one readable line.
+// Writes every mixer call down as one readable line. Its output can be lost, and comes back at
+// the first attempt to reopen it.
 class RecordingMixer final : public SoundMixer {
   public:
     Calls calls;
     std::map<int, std::vector<uint8_t>> images;
     bool opens = true;
+    bool connected = true;
 
     bool open() override {
         calls.push_back("open");
@@ -45,6 +47,12 @@ class RecordingMixer final : public SoundMixer {
         calls.push_back("volume " + std::to_string(sound) + " " + std::to_string(volumePercent));
     }
     void stopAndRewind(int sound) override { calls.push_back("stop " + std::to_string(sound)); }
+    bool outputConnected() override { return connected; }
+    ReopenProgress reopenOutput() override {
+        calls.push_back("reopen");
+        connected = true;
+        return ReopenProgress::Reopened;
+    }
 };
 
 class EngineAudioTest : public testing::Test {
@@ -59,13 +67,18 @@ class EngineAudioTest : public testing::Test {
 
     RecordingMixer mixer;
     DriveSettings settings = defaultDriveSettings();
-    EngineAudio audio{mixer, settings};
+    std::vector<std::string> lines;
+    EngineAudio audio{mixer, settings,
+                      OutputReconnect{OutputReconnect::Clock::now,
+                                      [this](std::string_view line) { lines.emplace_back(line); }}};
 };
 
 TEST_F(EngineAudioTest, InitAudioReportsWhetherTheOutputOpened) {
     EXPECT_TRUE(audio.initAudio());
+    EXPECT_TRUE(lines.empty());
     mixer.opens = false;
     EXPECT_FALSE(audio.initAudio());
+    EXPECT_EQ(lines, std::vector<std::string>{std::string(OutputReconnect::kNoOutputLine)});
 }
 
 TEST_F(EngineAudioTest, LoadSoundsGivesTheMixerTheFourBuiltInImagesByNumber) {
@@ -186,6 +199,68 @@ TEST_F(EngineAudioTest, StallSilencesTheLoopUntilTheEngineIsStartedAgain) {
     audio.onAudioCue(AudioCue::EngineStartCue);
     frame(1000);
     EXPECT_EQ(takeCalls(), (Calls{"play 0 main loop 50", "rate 0 6000", "volume 0 50"}));
+}
+
+// --- a lost output that comes back ---
+
+struct ReturnCase {
+    const char* name;
+    int32_t rpm;
+    int32_t volumePercent;
+    Calls calls;
+    friend void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineAudioReturn : public EngineAudioTest, public testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(EngineAudioReturn, PutsTheSoundsBackAsTheSimulationIsNow) {
+    // Everything that can play does, then the output goes.
+    audio.startEngineSound();
+    frame(1000);
+    for (const AudioCue cue : {AudioCue::ShiftUpCue, AudioCue::ShiftDownCue, AudioCue::NitroCue}) {
+        audio.onAudioCue(cue);
+    }
+    takeCalls();
+    mixer.connected = false;
+
+    settings.volumePercent = GetParam().volumePercent;
+    frame(GetParam().rpm);
+    EXPECT_EQ(takeCalls(), GetParam().calls);
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(OutputReconnect::kLostLine),
+                                               std::string(OutputReconnect::kBackLine)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EngineAudio, EngineAudioReturn,
+    testing::Values(ReturnCase{"RunningEngineLoopsAgainAtItsRateAndVolume",
+                               4000,
+                               50,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3",
+                                "play 0 main loop 50", "rate 0 24000", "volume 0 50"}},
+                    ReturnCase{"StoppedEngineStaysSilent",
+                               0,
+                               50,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 0",
+                                "volume 0 50", "stop 0"}},
+                    ReturnCase{"BelowTenRpmCountsAsStopped",
+                               9,
+                               50,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 54",
+                                "volume 0 50", "stop 0"}},
+                    ReturnCase{"SilentVolumeComesBackSilent",
+                               350,
+                               0,
+                               {"reopen", "load 0", "load 1", "load 2", "load 3",
+                                "play 0 main loop 0", "rate 0 2100", "volume 0 0"}}),
+    [](const testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
+
+TEST_F(EngineAudioTest, AfterTheReturnFramesAreOrdinaryOnes) {
+    frame(1000);
+    mixer.connected = false;
+    frame(1000);
+    takeCalls();
+    frame(1000);
+    EXPECT_EQ(takeCalls(), (Calls{"rate 0 6000", "volume 0 50"})) << "sounds loaded only once";
 }
 
 TEST_F(EngineAudioTest, BothArrowsInOneFramePlayBothShiftSounds) {

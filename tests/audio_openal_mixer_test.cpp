@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "audio/built_in_sounds.h"
@@ -293,6 +296,65 @@ TEST(OpenAlMixerExtras, ShiftingEveryFrameForAMinuteKeepsTheSourcesBounded) {
     EXPECT_LE(mostSources, 2 + 2 * 29);
     EXPECT_GE(mostSources, 2 + 2 * 20) << "the count did not see the playing extras";
     EXPECT_GT(rms(frame), 0.01) << "the last shifts still found a source to play on";
+}
+
+// --- replacing a lost output ---
+
+// Asks how the attempt stands until it has ended; the null output opens at once, so the limit
+// only keeps a broken attempt from hanging the test.
+ReopenProgress reopenedOrFailed(OpenAlMixer& mixer) {
+    ReopenProgress progress = mixer.reopenOutput();
+    for (int look = 0; look < 1000 && progress == ReopenProgress::Running; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        progress = mixer.reopenOutput();
+    }
+    return progress;
+}
+
+TEST(OpenAlMixerReopen, AReopenedDefaultOutputStartsEmptyAndTakesSoundsAgain) {
+    ASSERT_TRUE(kNullOutputChosen);
+    OpenAlMixer mixer;
+    ASSERT_TRUE(mixer.open());
+    ASSERT_TRUE(mixer.loadSound(kShiftUpSound, builtInSoundImage(kShiftUpSound)));
+    mixer.playSound(kShiftUpSound, Playback::Extra, Repeat::Loop, 50);
+    EXPECT_TRUE(mixer.outputConnected());
+    EXPECT_EQ(liveSources(), 2);
+
+    // Handed over as if it had been lost.
+    EXPECT_EQ(mixer.reopenOutput(), ReopenProgress::Running);
+    EXPECT_FALSE(mixer.outputConnected());
+    mixer.playSound(kShiftUpSound, Playback::Main, Repeat::Loop, 50);  // nothing to play on
+    ASSERT_EQ(reopenedOrFailed(mixer), ReopenProgress::Reopened);
+
+    EXPECT_TRUE(mixer.outputConnected());
+    EXPECT_EQ(liveSources(), 0) << "the sounds went with the old output";
+    ASSERT_TRUE(mixer.loadSound(kShiftUpSound, builtInSoundImage(kShiftUpSound)));
+    mixer.playSound(kShiftUpSound, Playback::Main, Repeat::Loop, 50);
+    mixer.setPlaybackRate(kShiftUpSound, 6000);
+    EXPECT_EQ(liveSources(), 1);
+    ALint state = AL_STOPPED;
+    alGetSourcei(1, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_PLAYING);
+}
+
+TEST(OpenAlMixerReopen, GoingAwayWhileAnAttemptRunsLeavesNothingOpen) {
+    auto mixer = std::make_unique<OpenAlMixer>();
+    ASSERT_TRUE(mixer->open());
+    EXPECT_EQ(mixer->reopenOutput(), ReopenProgress::Running);
+    mixer.reset();  // waits for the attempt and closes what it opened
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+
+TEST(OpenAlMixerReopen, TheOfflineOutputIsNeverLost) {
+    OpenAlMixer mixer{OpenAlMixer::Output::Offline};
+    ASSERT_TRUE(mixer.open());
+    ASSERT_TRUE(mixer.loadSound(kTone, toneImage(kToneHz, kToneAmplitude, kToneRate, kToneFrames)));
+    EXPECT_TRUE(mixer.outputConnected());
+    EXPECT_EQ(mixer.reopenOutput(), ReopenProgress::Failed);
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    std::vector<float> out(4410);
+    ASSERT_TRUE(mixer.renderOffline(out));
+    EXPECT_GT(rms(out), 0.1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "app/termination_signals.h"
 #include "audio/mixer_period.h"
+#include "audio/sound_mixer.h"
 
 int main(int argc, char* argv[]) {
     using namespace zendrov;
@@ -30,8 +31,9 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-    // Before any thread of Qt's or OpenAL's could read the environment.
+    // Before any thread of Qt's or OpenAL's could read the environment, which these change.
     requestShortMixerPeriod();
+    quietOpenAlLog();
     // Qt sees the program's name alone: none of its own options may change what the program does.
     int qtArgc = 1;
     PlatformFailureGuard platformFailure;

@@ -1,16 +1,23 @@
 #include "audio/engine_audio.h"
 
+#include <utility>
+
 #include "audio/built_in_sounds.h"
 #include "sim/number_conversion.h"
 #include "sim/simulation_constants.h"
 
 namespace zendrov {
 
-EngineAudio::EngineAudio(SoundMixer& mixer, const DriveSettings& liveSettings)
-    : mixer_(mixer), liveSettings_(liveSettings) {}
+EngineAudio::EngineAudio(SoundMixer& mixer, const DriveSettings& liveSettings,
+                         OutputReconnect reconnect)
+    : mixer_(mixer), liveSettings_(liveSettings), reconnect_(std::move(reconnect)) {}
 
 bool EngineAudio::initAudio() {
-    return mixer_.open();
+    if (mixer_.open()) {
+        return true;
+    }
+    reconnect_.report(OutputReconnect::kNoOutputLine);
+    return false;
 }
 
 void EngineAudio::loadSounds() {
@@ -27,6 +34,9 @@ void EngineAudio::startEngineSound() {
 }
 
 void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettings& settings) {
+    if (reconnect_.outputReturned(mixer_)) {
+        restoreSounds(state, settings);
+    }
     // Rate and volume go out every frame, stopped or not; neither starts a stopped sound. A
     // stopped engine asks for 0 Hz, which restores the native rate.
     const int32_t rateHz =
@@ -35,6 +45,15 @@ void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettin
     mixer_.setVolume(kEngineLoopSound, settings.volumePercent);
     if (state.rpm < SimulationConstants::engineSilentBelowRpm) {
         mixer_.stopAndRewind(kEngineLoopSound);
+    }
+}
+
+// A new output holds nothing. The engine loop plays again if the engine runs, from its start
+// (the rate follows below in the same frame); one-shots that were cut off stay cut off.
+void EngineAudio::restoreSounds(const VehicleState& state, const DriveSettings& settings) {
+    loadSounds();
+    if (state.rpm >= SimulationConstants::engineSilentBelowRpm) {
+        mixer_.playSound(kEngineLoopSound, Playback::Main, Repeat::Loop, settings.volumePercent);
     }
 }
 

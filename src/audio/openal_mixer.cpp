@@ -9,9 +9,11 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "audio/fade_out_tail.h"
+#include "audio/openal_output.h"
 #include "audio/volume_law.h"
 #include "audio/wav_image.h"
 #include "sim/number_conversion.h"
@@ -93,8 +95,10 @@ struct OpenAlMixer::State {
     std::optional<ALint> fineResampler;
     std::map<int, LoadedSound> sounds;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    BackgroundReopen reopen;
 
     bool openDevice();
+    void setUpContext();
     bool makeCurrent() const;
     std::optional<ALuint> newSource(ALuint buffer, Playback playback) const;
     LoadedSound* find(int sound);
@@ -103,15 +107,17 @@ struct OpenAlMixer::State {
     void setMainPitch(LoadedSound& sound, ALfloat pitch) const;
     void fadeOutMainPlayback(LoadedSound& sound) const;
     void closeDevice();
+    std::optional<OpenAlOutput> takeLostOutput();
 };
 
 bool OpenAlMixer::State::openDevice() {
     if (output == Output::DefaultDevice) {
-        device = alcOpenDevice(nullptr);
-        if (device != nullptr) {
-            context = alcCreateContext(device, kDeviceAttributes);
+        const std::optional<OpenAlOutput> opened = openDefaultOutput(kDeviceAttributes);
+        if (opened) {
+            device = opened->device;
+            context = opened->context;
         }
-        return context != nullptr;
+        return opened.has_value();
     }
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         return false;
@@ -318,19 +324,24 @@ bool OpenAlMixer::open() {
         s.closeDevice();
         return false;
     }
+    s.setUpContext();
+    return true;
+}
+
+// On a new, current context: what every sound on it relies on.
+void OpenAlMixer::State::setUpContext() {
     ALCint rate = 0;
-    alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
-    s.outputRateHz = rate;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+    outputRateHz = rate;
     alDistanceModel(AL_NONE);
     if (alIsExtensionPresent("AL_SOFT_source_resampler") == AL_TRUE) {
         // The library lists its resamplers from the cheapest to the finest.
         const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
         if (count > 0) {
-            s.fineResampler = count - 1;
+            fineResampler = count - 1;
         }
     }
     clearAlError();
-    return true;
 }
 
 bool OpenAlMixer::loadSound(int sound, std::span<const uint8_t> wavImage) {
@@ -432,6 +443,58 @@ void OpenAlMixer::stopAndRewind(int sound) {
         alSourceRewind(loaded->mainSource);
         clearAlError();
     }
+}
+
+// --- a lost output ---
+
+bool OpenAlMixer::outputConnected() {
+    const State& s = *state_;
+    return s.output != Output::DefaultDevice ||
+           (s.context != nullptr && outputStillConnected(s.device));
+}
+
+// The sounds go with the lost output (their names mean nothing on a new one); the device and
+// context themselves are closed by the reopening thread, since that can wait on a sound server.
+std::optional<OpenAlOutput> OpenAlMixer::State::takeLostOutput() {
+    if (context == nullptr) {
+        return std::nullopt;
+    }
+    if (makeCurrent()) {
+        for (auto& [number, sound] : sounds) {
+            release(sound);
+        }
+    }
+    sounds.clear();
+    if (alcGetCurrentContext() == context) {
+        alcMakeContextCurrent(nullptr);
+    }
+    return OpenAlOutput{std::exchange(device, nullptr), std::exchange(context, nullptr)};
+}
+
+ReopenProgress OpenAlMixer::reopenOutput() {
+    State& s = *state_;
+    if (s.output != Output::DefaultDevice) {
+        return ReopenProgress::Failed;
+    }
+    if (!s.reopen.running()) {
+        return s.reopen.start(s.takeLostOutput(), kDeviceAttributes) ? ReopenProgress::Running
+                                                                     : ReopenProgress::Failed;
+    }
+    const std::optional<std::optional<OpenAlOutput>> result = s.reopen.takeResult();
+    if (!result) {
+        return ReopenProgress::Running;
+    }
+    if (!*result) {
+        return ReopenProgress::Failed;
+    }
+    s.device = (*result)->device;
+    s.context = (*result)->context;
+    if (!s.makeCurrent()) {
+        s.closeDevice();
+        return ReopenProgress::Failed;
+    }
+    s.setUpContext();
+    return ReopenProgress::Reopened;
 }
 
 bool OpenAlMixer::renderOffline(std::span<float> frames) {

@@ -7,8 +7,9 @@
 // stopped while it plays fades out over 10 ms on a source of its own, instead of cutting off.
 //
 // The output is the default device, or an offline loopback device that mixes only when asked
-// (tests and renders: nothing reaches a speaker and time is under the caller's control). Left out:
-// positions, streaming, effects, capture, and following a device that is unplugged.
+// (tests and renders: nothing reaches a speaker and time is under the caller's control). A lost
+// default device is replaced by a new one on a thread of its own (openal_output.h). Left out:
+// positions, streaming, effects and capture.
 
 #include <memory>
 #include <span>
@@ -38,6 +39,8 @@ class OpenAlMixer final : public SoundMixer {
     void setPlaybackRate(int sound, int32_t rateHz) override;
     void setVolume(int sound, int32_t volumePercent) override;
     void stopAndRewind(int sound) override;
+    bool outputConnected() override;
+    ReopenProgress reopenOutput() override;
 
     /// Offline output only: mixes the next frames into `frames` and moves every playback on by
     /// that much time. False, with nothing written, for any other output or before open().

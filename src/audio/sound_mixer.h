@@ -25,6 +25,13 @@ enum class Repeat {
     Loop,
 };
 
+/// How far an attempt to open a lost output again has come.
+enum class ReopenProgress {
+    Running,   ///< still waiting for the device or the sound server
+    Failed,    ///< no output yet; a later attempt may succeed
+    Reopened,  ///< a new output is in place, with no sound loaded on it
+};
+
 class SoundMixer {
   public:
     virtual ~SoundMixer() = default;
@@ -50,9 +57,23 @@ class SoundMixer {
 
     /// Stops the main playback and rewinds it to the first sample; extra playbacks play on.
     virtual void stopAndRewind(int sound) = 0;
+
+    /// False once the output has gone away (the sound server ended, the device was unplugged):
+    /// nothing is heard any more, and every operation above does nothing until reopenOutput()
+    /// has brought a new one. An output that cannot be lost is always connected.
+    virtual bool outputConnected() { return true; }
+
+    /// After the output was lost: starts an attempt to open the default output again when none
+    /// is running, and says how the current one stands. Never waits; the attempt runs elsewhere.
+    /// On Reopened every sound is absent until it is loaded again.
+    virtual ReopenProgress reopenOutput() { return ReopenProgress::Failed; }
 };
 
 /// The OpenAL Soft mixer on the default output device.
 std::unique_ptr<SoundMixer> createOpenAlMixer();
+
+/// Keeps OpenAL Soft's own log off standard error unless ALSOFT_LOGLEVEL asks for it. Changes
+/// the environment: call it before any other thread runs and before the first sound operation.
+void quietOpenAlLog();
 
 }  // namespace zendrov
