@@ -20,7 +20,8 @@ int main(int argc, char* argv[]) {
     }
     if (!displayAvailable(processEnvironment)) {
         std::fputs(
-            "zendrov: no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none)\n",
+            "zendrov: kein Bildschirm, auf dem sich ein Fenster öffnen ließe (DISPLAY und "
+            "WAYLAND_DISPLAY nennen keinen)\n",
             stderr);
         return 0;
     }

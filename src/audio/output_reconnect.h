@@ -27,10 +27,10 @@ class OutputReconnect {
     static constexpr std::chrono::milliseconds kAttemptInterval{500};
 
     static constexpr std::string_view kLostLine =
-        "zendrov: the sound output was lost; reopening it";
-    static constexpr std::string_view kBackLine = "zendrov: the sound output is back";
+        "zendrov: die Tonausgabe ist weg; sie wird neu geöffnet";
+    static constexpr std::string_view kBackLine = "zendrov: die Tonausgabe ist wieder da";
     /// For the start, when there is no output to lose.
-    static constexpr std::string_view kNoOutputLine = "zendrov: no sound output could be opened";
+    static constexpr std::string_view kNoOutputLine = "zendrov: keine Tonausgabe ließ sich öffnen";
 
     /// `clock` tells the time, `report` takes the lines; by default the steady clock and
     /// standard error.

@@ -213,7 +213,7 @@ for display in "" ":64999"; do
         timeout 20 "$program" 2>"$workdir/no-display.txt") &
     program_pid=$!
     expect_exit_code_zero
-    grep -q 'no display' "$workdir/no-display.txt" || x_session_fail "no line on stderr"
+    grep -q 'kein Bildschirm' "$workdir/no-display.txt" || x_session_fail "no line on stderr"
 done
 
 echo "PASS: the shell end to end"

@@ -51,8 +51,8 @@ cleanup() {
 trap cleanup EXIT
 
 readonly outage_seconds=2 hold_seconds=1.5 return_limit_seconds=3
-readonly lost_line="zendrov: the sound output was lost; reopening it"
-readonly back_line="zendrov: the sound output is back"
+readonly lost_line="zendrov: die Tonausgabe ist weg; sie wird neu geöffnet"
+readonly back_line="zendrov: die Tonausgabe ist wieder da"
 
 # The test's own tools yield to the program, whose frames are being counted (those started in
 # the background are niced directly, so that their process number is the tool's own).
