@@ -24,11 +24,15 @@ shots=$workdir/shots
 mkdir -p "$shots"
 load_pids=()
 runtime=""
-cleanup() {
+stop_load() {
     local pid
     for pid in "${load_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    load_pids=()
+}
+cleanup() {
+    stop_load
     x_session_stop
     if [ -n "${E2E_SCREENSHOTS:-}" ]; then
         mkdir -p "$E2E_SCREENSHOTS" && cp "$shots"/*.png "$E2E_SCREENSHOTS"/ 2>/dev/null || true
@@ -166,12 +170,17 @@ if ! command -v weston >/dev/null; then
     echo "PASS: held keys act once (X11; weston is not installed, Wayland not checked)"
     exit 0
 fi
+# The load stops here: the X11 part above is the one under load, and the nested compositor would
+# only make the Wayland part slow to take its focus.
+stop_load
 echo "Wayland: the program under weston, Up and Down held for $hold_seconds s"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 socket=zendrov-keys-$$
+# No panel: its launcher would open a terminal where a stray click or key could land.
+printf '[shell]\npanel-position=none\n' >"$runtime/weston.ini"
 XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --socket="$socket" --width=800 \
-    --height=500 --idle-time=0 >"$workdir/weston.log" 2>&1 &
+    --height=500 --idle-time=0 --config="$runtime/weston.ini" >"$workdir/weston.log" 2>&1 &
 X_SESSION_PIDS+=($!)
 for _ in $(seq 50); do
     [ -S "$runtime/$socket" ] && break
@@ -208,8 +217,12 @@ xdotool mousemove "$((box_x + box_w / 2))" "$((box_y + box_h / 2))" click 1
 sleep 1
 shoot_gear wayland-neutral
 tap Up
-sleep 0.5
-shoot_gear wayland-first
+# Shot again for up to 3 s: weston in a window of its own may be a few frames behind.
+for _ in $(seq 15); do
+    sleep 0.2
+    shoot_gear wayland-first
+    [ "$(differing_pixels wayland-neutral wayland-first)" != 0 ] && break
+done
 [ "$(differing_pixels wayland-neutral wayland-first)" != 0 ] ||
     x_session_fail "Wayland: a tap on Up changed nothing"
 tap Down
