@@ -159,6 +159,24 @@ class ScriptedKeyState final : public PhysicalKeyState {
     const KeySnapshot& keys_;
 };
 
+// Like the X server's keymap as its reader asks for it: a round trip only after being told that
+// the keys may have changed, the last answer otherwise.
+class KeyStateReadAfterAChange final : public PhysicalKeyState {
+  public:
+    explicit KeyStateReadAfterAChange(const KeySnapshot& keys) : keys_(keys) {}
+    std::optional<KeySnapshot> pressedKeys() override {
+        if (!known_) {
+            known_ = keys_;
+        }
+        return known_;
+    }
+    void keysMayHaveChanged() override { known_.reset(); }
+
+  private:
+    const KeySnapshot& keys_;
+    std::optional<KeySnapshot> known_;
+};
+
 struct ScriptCase {
     const char* name;
     // Steps, one word each, all about the Up arrow:
@@ -177,9 +195,16 @@ class PhysicalKeys : public ForegroundKeyboard, public testing::WithParamInterfa
   protected:
     void SetUp() override {
         ForegroundKeyboard::SetUp();
-        keyboard.device = &physicalDevice;
-        physicalDevice.setForegroundWindow(&mainWindow);
+        physicalDevice = std::make_unique<WindowKeyboard>(makeReader());
+        keyboard.device = physicalDevice.get();
+        physicalDevice->setForegroundWindow(&mainWindow);
     }
+
+    virtual std::unique_ptr<PhysicalKeyState> makeReader() {
+        return std::make_unique<ScriptedKeyState>(record);
+    }
+
+    void runScript();
 
     void sendUp(QEvent::Type type, bool flaggedAsRepeat) {
         QWidget* target =
@@ -189,10 +214,19 @@ class PhysicalKeys : public ForegroundKeyboard, public testing::WithParamInterfa
     }
 
     KeySnapshot record;
-    WindowKeyboard physicalDevice{std::make_unique<ScriptedKeyState>(record)};
+    std::unique_ptr<WindowKeyboard> physicalDevice;
 };
 
-TEST_P(PhysicalKeys, ReleaseIsReportedOnceWhenTheKeyReallyComesUp) {
+// The same scripts with a reader that answers anew only after a key event or a change of
+// activation: those must be all the moments at which the keys can change.
+class PhysicalKeysReadAfterAChange : public PhysicalKeys {
+  protected:
+    std::unique_ptr<PhysicalKeyState> makeReader() override {
+        return std::make_unique<KeyStateReadAfterAChange>(record);
+    }
+};
+
+void PhysicalKeys::runScript() {
     std::istringstream steps(GetParam().script);
     std::string step;
     int poll = 0;
@@ -222,19 +256,33 @@ TEST_P(PhysicalKeys, ReleaseIsReportedOnceWhenTheKeyReallyComesUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, PhysicalKeys,
-    testing::Values(ScriptCase{"HeldAcrossAChangeOfWindowShiftsOnceAtTheRelease",
-                               "down poll=0 other poll=- main poll=0 repeat-up repeat-down poll=0 "
-                               "repeat-up repeat-down poll=0 up poll=1 poll=0"},
-                    ScriptCase{"ReleasedWhileInactiveReportsInTheFirstFrameBack",
-                               "down poll=0 other up poll=- main poll=1 poll=0"},
-                    ScriptCase{"AutoRepeatSplitAcrossFramesIsNoRelease",
-                               "down poll=0 repeat-up poll=0 repeat-down poll=0 repeat-up poll=0 "
-                               "repeat-down poll=0 up poll=1 poll=0"},
-                    ScriptCase{"PressedWhileInactiveIsHeldInTheFirstFrameBack",
-                               "other down poll=- main poll=0 up poll=1"}),
-    [](const testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
+TEST_P(PhysicalKeys, ReleaseIsReportedOnceWhenTheKeyReallyComesUp) {
+    runScript();
+}
+
+TEST_P(PhysicalKeysReadAfterAChange, ReleaseIsReportedOnceWhenTheKeyReallyComesUp) {
+    runScript();
+}
+
+const ScriptCase kKeyScripts[] = {
+    ScriptCase{"HeldAcrossAChangeOfWindowShiftsOnceAtTheRelease",
+               "down poll=0 other poll=- main poll=0 repeat-up repeat-down poll=0 "
+               "repeat-up repeat-down poll=0 up poll=1 poll=0"},
+    ScriptCase{"ReleasedWhileInactiveReportsInTheFirstFrameBack",
+               "down poll=0 other up poll=- main poll=1 poll=0"},
+    ScriptCase{"AutoRepeatSplitAcrossFramesIsNoRelease",
+               "down poll=0 repeat-up poll=0 repeat-down poll=0 repeat-up poll=0 "
+               "repeat-down poll=0 up poll=1 poll=0"},
+    ScriptCase{"PressedWhileInactiveIsHeldInTheFirstFrameBack",
+               "other down poll=- main poll=0 up poll=1"}};
+
+std::string scriptName(const testing::TestParamInfo<ScriptCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, PhysicalKeys, testing::ValuesIn(kKeyScripts), scriptName);
+INSTANTIATE_TEST_SUITE_P(Shell, PhysicalKeysReadAfterAChange, testing::ValuesIn(kKeyScripts),
+                         scriptName);
 
 // The X server's keymap: bit k of the 32 bytes is X key code k, the evdev code plus 8.
 TEST(X11Keymap, BitsBecomePcScanCodes) {

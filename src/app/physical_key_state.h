@@ -17,6 +17,9 @@ class PhysicalKeyState {
     virtual ~PhysicalKeyState() = default;
     /// The keys down now, as PC scan codes; nullopt when the window system cannot tell.
     virtual std::optional<KeySnapshot> pressedKeys() = 0;
+    /// A key event came in, or a window's activation changed: the keys may no longer be the ones
+    /// last read. A reader whose every read costs a round trip may keep its last answer until then.
+    virtual void keysMayHaveChanged() {}
 };
 
 /// The reader for the window system the application runs on: the X server's keymap on X11, the

@@ -33,11 +33,18 @@ WindowKeyboard::~WindowKeyboard() {
 void WindowKeyboard::setForegroundWindow(QWidget* window) {
     foregroundWindow_ = window;
     held_.reset();
+    keysMayHaveChanged();
 }
 
 bool WindowKeyboard::read(KeySnapshot& held) {
     if (foregroundWindow_ == nullptr || !foregroundWindow_->isActiveWindow()) {
+        readWhileActive_ = false;
         return false;
+    }
+    if (!readWhileActive_) {
+        // Keys went down and up unseen while the window was not active.
+        readWhileActive_ = true;
+        keysMayHaveChanged();
     }
     if (physical_ != nullptr) {
         if (const std::optional<KeySnapshot> pressed = physical_->pressedKeys()) {
@@ -52,12 +59,18 @@ bool WindowKeyboard::read(KeySnapshot& held) {
 bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
+            keysMayHaveChanged();
             noteKey(*static_cast<QKeyEvent*>(event), true);
             break;
         case QEvent::KeyRelease:
+            keysMayHaveChanged();
             noteKey(*static_cast<QKeyEvent*>(event), false);
             break;
+        case QEvent::WindowActivate:
+            keysMayHaveChanged();
+            break;
         case QEvent::WindowDeactivate:
+            keysMayHaveChanged();
             if (watched == foregroundWindow_) {
                 held_.reset();
             }
@@ -66,6 +79,12 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return false;
+}
+
+void WindowKeyboard::keysMayHaveChanged() {
+    if (physical_ != nullptr) {
+        physical_->keysMayHaveChanged();
+    }
 }
 
 void WindowKeyboard::noteKey(const QKeyEvent& event, bool down) {

@@ -4,7 +4,8 @@
 // the main window is the active window. The snapshot is the window system's own record of the
 // keys that are down (see PhysicalKeyState): a key held while the main window loses and regains
 // activation stays held, a key released meanwhile is up in the first snapshot back, and
-// auto-repeat never shows as a release.
+// auto-repeat never shows as a release. The record is asked again only after a key event or a
+// change of activation, the only times it can change while the window is active.
 //
 // Where the window system keeps no such record (offscreen), the snapshot is built from the
 // application's key events instead: every window counts (a key released over the "Datei" menu
@@ -40,12 +41,15 @@ class WindowKeyboard final : public QObject, public KeyboardDevice {
 
   private:
     void noteKey(const QKeyEvent& event, bool down);
+    void keysMayHaveChanged();
 
     std::unique_ptr<PhysicalKeyState> physical_;
     QPointer<QWidget> foregroundWindow_;
     /// The keys down by the key events, for when the window system cannot tell.
     KeySnapshot held_;
     bool readsNativeScanCodes_ = false;
+    /// The last read found the window active.
+    bool readWhileActive_ = false;
 };
 
 }  // namespace zendrov

@@ -17,18 +17,25 @@ class X11KeyState final : public PhysicalKeyState {
     explicit X11KeyState(xcb_connection_t* connection) : connection_(connection) {}
 
     std::optional<KeySnapshot> pressedKeys() override {
+        if (known_) {
+            return known_;
+        }
         xcb_query_keymap_reply_t* reply =
             xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr);
         if (reply == nullptr) {
             return std::nullopt;
         }
-        const KeySnapshot keys = snapshotFromX11Keymap(std::span<const uint8_t, 32>(reply->keys));
+        known_ = snapshotFromX11Keymap(std::span<const uint8_t, 32>(reply->keys));
         std::free(reply);
-        return keys;
+        return known_;
     }
+
+    void keysMayHaveChanged() override { known_.reset(); }
 
   private:
     xcb_connection_t* connection_;
+    /// The keymap as last read, until a key event or a change of activation may have changed it.
+    std::optional<KeySnapshot> known_;
 };
 
 }  // namespace

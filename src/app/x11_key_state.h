@@ -2,7 +2,9 @@
 
 // The X server's keymap: which keys are down on the keyboard, asked for with one round trip on
 // the application's own connection. Its bits do not flicker under auto-repeat, and it knows of
-// presses and releases that happened while another program had the keyboard.
+// presses and releases that happened while another program had the keyboard. The server changes
+// it only with a key event or while another window has the keyboard, so the reader asks again
+// only after either (keysMayHaveChanged), not in every frame.
 
 #include <memory>
 

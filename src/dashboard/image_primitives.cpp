@@ -14,6 +14,7 @@
 #include <numbers>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "dashboard/device_pixels.h"
 #include "dashboard/drawing_primitives.h"
@@ -110,21 +111,33 @@ void copyPicture(DrawingSurface& surface, const SurfaceImage& image, DevicePlace
 
 // Where a buffer drawn by `held` can differ from what the steps `fresh` draw, when `fresh` are
 // only the first steps of a frame: all of it, unless `held` began with the same steps, and then
-// wherever its later steps reached.
-QRegion staleRegion(const DrawingSteps& held, const DrawingSteps& fresh, const QRect& surfaceRect) {
+// wherever its later steps reached. As rectangles that may overlap: restoring a pixel twice leaves
+// it as restoring it once, and merging them into a region cost more than the pixels they share.
+std::vector<QRect> staleRects(const DrawingSteps& held, const DrawingSteps& fresh,
+                              const QRect& surfaceRect) {
     if (!held.complete || !fresh.complete || held.steps.size() < fresh.steps.size()) {
-        return QRegion(surfaceRect);
+        return {surfaceRect};
     }
     for (std::size_t i = 0; i < fresh.steps.size(); ++i) {
         if (!held.steps[i].drawsLike(fresh.steps[i])) {
-            return QRegion(surfaceRect);
+            return {surfaceRect};
         }
     }
-    QRegion stale;
+    std::vector<QRect> stale;
     for (std::size_t i = fresh.steps.size(); i < held.steps.size(); ++i) {
-        stale += held.steps[i].reach;
+        const QRect reach = held.steps[i].reach & surfaceRect;
+        if (!reach.isEmpty()) {
+            stale.push_back(reach);
+        }
     }
-    return stale & surfaceRect;
+    return stale;
+}
+
+void fillPixels(QImage& buffer, const QRect& rect, QRgb argb) {
+    for (int row = rect.top(); row <= rect.bottom(); ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(buffer.scanLine(row));
+        std::fill_n(pixels + rect.left(), rect.width(), argb);
+    }
 }
 
 // Clips the painter, which takes logical coordinates, to a band of whole device rows.
@@ -177,23 +190,27 @@ void clearWithPictures(DrawingSurface& surface, Colour colour,
     // The buffer holds an earlier frame. Where that frame was only this clear and these pictures,
     // its pixels are already the ones wanted; at a high device ratio the frame is mostly dials,
     // and writing their pixels anew cost more than everything else drawn.
-    const QRegion stale = staleRegion(held, surface.steps, surface.backBuffer.rect());
-    QRegion toClear = stale;
+    const QRect surfaceRect = surface.backBuffer.rect();
+    const std::vector<QRect> stale = staleRects(held, surface.steps, surfaceRect);
+    if (stale.empty()) {
+        return;
+    }
+    QRegion uncovered(surfaceRect);
     for (const PlacedPicture& placed : pictures) {
-        toClear -= pictureReach(surface, *placed.image, devicePlace(surface, placed.x, placed.y));
+        uncovered -= pictureReach(surface, *placed.image, devicePlace(surface, placed.x, placed.y));
     }
     const QRgb argb = toArgb(colour);
-    if (toClear.rectCount() == 1 && toClear.boundingRect() == surface.backBuffer.rect()) {
+    if (stale.size() == 1 && stale.front() == surfaceRect && uncovered.rectCount() == 1 &&
+        uncovered.boundingRect() == surfaceRect) {
         surface.backBuffer.fill(argb);
-    } else {
-        for (const QRect& rect : toClear) {
-            for (int row = rect.top(); row <= rect.bottom(); ++row) {
-                auto* pixels = reinterpret_cast<QRgb*>(surface.backBuffer.scanLine(row));
-                std::fill_n(pixels + rect.left(), rect.width(), argb);
-            }
-        }
+        return;
     }
     for (const QRect& rect : stale) {
+        for (const QRect& free : uncovered) {
+            if (const QRect part = rect & free; !part.isEmpty()) {
+                fillPixels(surface.backBuffer, part, argb);
+            }
+        }
         for (const PlacedPicture& placed : pictures) {
             copyPicture(surface, *placed.image, devicePlace(surface, placed.x, placed.y), rect);
         }

@@ -114,7 +114,13 @@ class RunFiller {
                          QPoint(static_cast<int>(right), static_cast<int>(bottom)));
         const double ratio = surfaceRatio(surface_);
         if (ratio == 1.0) {
-            surface_.shapes->fillRect(rect, colour_);
+            // An opaque colour over whole pixels: the painter would store the colour in each, and
+            // asking it to cost more than the few pixels of a run.
+            const QRgb argb = colour_.rgb();
+            for (int row = rect.top(); row <= rect.bottom(); ++row) {
+                auto* pixels = reinterpret_cast<QRgb*>(surface_.backBuffer.scanLine(row));
+                std::fill_n(pixels + rect.left(), rect.width(), argb);
+            }
         } else {
             surface_.shapes->fillRect(QRectF(rect.x() / ratio, rect.y() / ratio,
                                              rect.width() / ratio, rect.height() / ratio),
