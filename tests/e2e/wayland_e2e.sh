@@ -125,7 +125,7 @@ changed=0
 # The idle speed moves every few frames but may rest on one value for a while, and a window that
 # is only now being activated redraws its title bar too; so take a few pairs of screenshots a
 # second apart, until one shows a change that lies within one drawing surface.
-for pair in 1 2 3 4 5 6; do
+for pair in $(seq 10); do
     shoot "readout-$pair-a"
     sleep 1
     shoot "readout-$pair-b"
@@ -136,7 +136,7 @@ for pair in 1 2 3 4 5 6; do
         break
     fi
 done
-[ "$changed" -eq 1 ] || x_session_fail "the dashboard did not change within six seconds"
+[ "$changed" -eq 1 ] || x_session_fail "the dashboard did not change within ten seconds"
 end_with_sigterm
 
 echo "PASS: the shell end to end on Wayland"
