@@ -16,12 +16,9 @@ program=$(realpath "$1")
 version=$2
 desktop_entry=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
+x_session_require_tools Xvfb openbox xdotool xwininfo xprop
 
 workdir=$(mktemp -d)
 trap 'x_session_stop; rm -rf "$workdir"' EXIT

@@ -14,21 +14,16 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool xwininfo xprop import convert compare; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
+x_session_require_tools Xvfb openbox xdotool xwininfo xprop import convert compare
 
 workdir=$(mktemp -d)
 shots=$workdir/shots
 mkdir -p "$shots"
 cleanup() {
     x_session_stop
-    if [ -n "${E2E_SCREENSHOTS:-}" ]; then
-        mkdir -p "$E2E_SCREENSHOTS" && cp "$shots"/*.png "$E2E_SCREENSHOTS"/ 2>/dev/null || true
-    fi
+    x_session_keep_screenshots "$shots"
     rm -rf "$workdir"
 }
 trap cleanup EXIT

@@ -19,12 +19,9 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 engine_loop_wav=$(realpath "$here/../../assets/sounds/engine_loop.wav")
-for tool in Xvfb openbox xdotool xwininfo pulseaudio pactl parec sox; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
+x_session_require_tools Xvfb openbox xdotool xwininfo pulseaudio pactl parec sox
 
 workdir=$(mktemp -d)
 pulse_dir=$(mktemp -d)

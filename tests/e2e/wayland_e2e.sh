@@ -14,18 +14,16 @@ set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in weston weston-screenshooter Xvfb convert compare; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-if ! find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | grep -q .; then
-    echo "SKIP: Qt's Wayland plugin is not installed"
-    exit 77
-fi
-
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
 # shellcheck source=wayland_session.sh
 source "$here/wayland_session.sh"
+
+x_session_require_tools weston weston-screenshooter Xvfb convert compare
+if ! find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | grep -q .; then
+    echo "SKIP: Qt's Wayland plugin is not installed"
+    exit 77
+fi
 
 workdir=$(mktemp -d)
 shots=$workdir/shots
@@ -33,9 +31,7 @@ mkdir -p "$shots"
 cleanup() {
     wayland_session_stop
     x_session_stop
-    if [ -n "${E2E_SCREENSHOTS:-}" ]; then
-        mkdir -p "$E2E_SCREENSHOTS" && cp "$shots"/*.png "$E2E_SCREENSHOTS"/ 2>/dev/null || true
-    fi
+    x_session_keep_screenshots "$shots"
     rm -rf "$workdir"
 }
 trap cleanup EXIT

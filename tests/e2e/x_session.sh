@@ -4,6 +4,21 @@
 
 X_SESSION_PIDS=()
 
+# Ends the calling test as skipped (exit code 77) when one of the named tools is missing.
+x_session_require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# Copies the screenshots in folder $1 to $E2E_SCREENSHOTS, when that is set, for a person to see.
+x_session_keep_screenshots() {
+    if [ -n "${E2E_SCREENSHOTS:-}" ]; then
+        mkdir -p "$E2E_SCREENSHOTS" && cp "$1"/*.png "$E2E_SCREENSHOTS"/ 2>/dev/null || true
+    fi
+}
+
 x_session_fail() {
     echo "FAIL: $*" >&2
     exit 1
