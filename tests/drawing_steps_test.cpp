@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dashboard/dashboard.h"
 #include "dashboard/drawing_primitives.h"
+#include "dashboard/frame_drawing.h"
 #include "dashboard_test_support.h"
 
 namespace zendrov {
@@ -120,6 +122,77 @@ TEST(Record, StopsWhenFullAndStartsAgainWithTheNextClear) {
     record.restart(clearStep());
     EXPECT_TRUE(record.complete);
     EXPECT_EQ(record.steps.size(), 1u);
+}
+
+// --- Planning what a frame draws again --------------------------------------------------------
+
+struct PlanCase {
+    const char* name;
+    std::vector<DrawStep> held;
+    std::vector<DrawStep> next;
+    QRegion restore;
+    std::vector<bool> redraw;
+    friend void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Plans : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(Plans, PutBackAndDrawAgainWhatTheChangeMeetsAndNothingElse) {
+    const PlanCase& c = GetParam();
+    const RedrawPlan plan = planRedraw(recordOf(c.held), recordOf(c.next), 1, kSurface);
+    EXPECT_FALSE(plan.whole);
+    EXPECT_EQ(plan.restore, c.restore);
+    EXPECT_EQ(plan.redraw, c.redraw);
+}
+
+// At idle only the needle moves: the read-out frame it sweeps over is drawn again, and the text
+// inside that frame as it lies over the frame, but not the box beside it.
+INSTANTIATE_TEST_SUITE_P(
+    Table, Plans,
+    testing::Values(PlanCase{"TheSameFrameDrawsNothing",
+                             {clearStep(), boxStep(10, 10, 5, 5), textStep("1000 U/min", 80)},
+                             {clearStep(), boxStep(10, 10, 5, 5), textStep("1000 U/min", 80)},
+                             QRegion(),
+                             {false, false}},
+                    PlanCase{"AChangedTextAloneIsDrawnAgain",
+                             {clearStep(), boxStep(10, 10, 5, 5), textStep("1000 U/min", 80)},
+                             {clearStep(), boxStep(10, 10, 5, 5), textStep("990 U/min", 80)},
+                             QRegion(80, 150, 60, 15),
+                             {false, true}},
+                    PlanCase{"WhatLiesUnderAndOverAChangeIsDrawnAgainInTurn",
+                             {clearStep(), boxStep(70, 140, 100, 30), textStep("1000 U/min", 80),
+                              boxStep(0, 0, 30, 200), boxStep(135, 160, 50, 5),
+                              boxStep(180, 100, 10, 100), boxStep(300, 10, 5, 5)},
+                             {clearStep(), boxStep(70, 140, 100, 30), textStep("990 U/min", 80),
+                              boxStep(0, 0, 30, 200), boxStep(135, 160, 50, 5),
+                              boxStep(180, 100, 10, 100), boxStep(300, 10, 5, 5)},
+                             QRegion(70, 140, 100, 30) + QRegion(135, 160, 50, 5) +
+                                 QRegion(180, 100, 10, 100),
+                             {true, true, false, true, true, false}},
+                    PlanCase{"AStepLessIsPutBackWhereItReached",
+                             {clearStep(), boxStep(10, 10, 5, 5), boxStep(40, 40, 3, 3)},
+                             {clearStep(), boxStep(10, 10, 5, 5)},
+                             QRegion(40, 40, 3, 3),
+                             {false}},
+                    PlanCase{"AStepMoreIsDrawn",
+                             {clearStep(), boxStep(10, 10, 5, 5)},
+                             {clearStep(), boxStep(10, 10, 5, 5), boxStep(12, 12, 3, 3)},
+                             QRegion(10, 10, 5, 5),
+                             {true, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Plan, IsTheWholeFrameWhenTheBackgroundOrARecordDiffers) {
+    const DrawingSteps frame = recordOf({clearStep(), boxStep(10, 10, 5, 5)});
+    const DrawingSteps otherClear = recordOf(
+        {{.kind = StepKind::clear, .inputs = {0}, .reach = kSurface}, boxStep(10, 10, 5, 5)});
+    const DrawingSteps unknown;
+    for (const auto& [held, next] : {std::pair{&frame, &otherClear}, std::pair{&otherClear, &frame},
+                                     std::pair{&unknown, &frame}, std::pair{&frame, &unknown}}) {
+        const RedrawPlan plan = planRedraw(*held, *next, 1, kSurface);
+        EXPECT_TRUE(plan.whole);
+        EXPECT_EQ(plan.restore, QRegion(kSurface));
+        EXPECT_EQ(plan.redraw, std::vector<bool>(next->steps.empty() ? 0 : 1, true));
+    }
 }
 
 struct ReachCase {
@@ -338,6 +411,8 @@ TEST_F(FramePairs, AFrameWithoutItsOverlayChangesWhereTheOverlayWas) {
 struct ReuseCase {
     const char* name;
     double ratio;
+    // Drawn as the main loop draws: each frame recorded whole, then drawn where it can differ.
+    bool recorded;
     friend void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -365,6 +440,9 @@ TEST_P(FramesOverEarlierFrames, ComeOutAsOnAFreshSurface) {
     QImage shown;
     int number = 0;
     for (const VehicleState& state : frames) {
+        if (GetParam().recorded) {
+            beginFrame(surface);
+        }
         drawBackground(surface, dashboard, state);
         // Every fourth frame the 2D drawing context cannot be had.
         if (number % 4 == 3) {
@@ -373,6 +451,7 @@ TEST_P(FramesOverEarlierFrames, ComeOutAsOnAFreshSurface) {
         drawOverlay(surface, dashboard, state);
         surface.shapes.reset();
         drawNeedles(surface, dashboard, state);
+        finishFrame(surface);
 
         DrawingSurface fresh;
         ASSERT_TRUE(initDrawingSurface(fresh, ratio));
@@ -388,8 +467,12 @@ TEST_P(FramesOverEarlierFrames, ComeOutAsOnAFreshSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FramesOverEarlierFrames,
-                         testing::Values(ReuseCase{"Ratio100", 1.0}, ReuseCase{"Ratio150", 1.5},
-                                         ReuseCase{"Ratio200", 2.0}),
+                         testing::Values(ReuseCase{"Ratio100", 1.0, false},
+                                         ReuseCase{"Ratio150", 1.5, false},
+                                         ReuseCase{"Ratio200", 2.0, false},
+                                         ReuseCase{"RecordedRatio100", 1.0, true},
+                                         ReuseCase{"RecordedRatio150", 1.5, true},
+                                         ReuseCase{"RecordedRatio200", 2.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/surface_widget.h"
 #include "app/window_keyboard.h"
+#include "dashboard/frame_drawing.h"
 #include "settings/settings_window.h"
 #include "sim/drivetrain.h"
 #include "sim/simulation_constants.h"
@@ -211,6 +212,7 @@ bool runFrame(Shell& shell) {
     pauseUntilRefresh(shell);
     selectActiveRatio(state, settings);
     followScreenRatio(shell);
+    beginFrame(shell.surface);
     drawBackground(shell.surface, *shell.dashboard, state);
     updateRoadSpeed(state, settings);
     applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
@@ -218,6 +220,7 @@ bool runFrame(Shell& shell) {
     shell.audio->updateEngineSound(state, settings);
     drawOverlay(shell.surface, *shell.dashboard, state);
     drawNeedles(shell.surface, *shell.dashboard, state);
+    finishFrame(shell.surface);
     presentFrame(shell);
     return true;
 }

@@ -18,13 +18,6 @@ namespace zendrov {
 /// Every pixel of the back buffer becomes `colour`.
 void clearSurface(DrawingSurface& surface, Colour colour);
 
-/// A picture and the logical place of its top-left pixel.
-struct PlacedPicture {
-    const SurfaceImage* image;
-    int x;
-    int y;
-};
-
 /// clearSurface, then drawImage of each picture in turn, with the same pixels and the same
 /// steps; pixels that a picture covers are written once.
 void clearWithPictures(DrawingSurface& surface, Colour colour,

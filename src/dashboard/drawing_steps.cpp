@@ -93,4 +93,55 @@ QRegion changedRegion(const DrawingSteps& shown, const DrawingSteps& next,
     return changed & surfaceRect;
 }
 
+RedrawPlan planRedraw(const DrawingSteps& held, const DrawingSteps& next,
+                      std::size_t backgroundSteps, const QRect& surfaceRect) {
+    const std::vector<DrawStep>& before = held.steps;
+    const std::vector<DrawStep>& after = next.steps;
+    const std::size_t later = after.size() > backgroundSteps ? after.size() - backgroundSteps : 0;
+    RedrawPlan plan{
+        .whole = true, .restore = QRegion(surfaceRect), .redraw = std::vector(later, true)};
+    if (!held.complete || !next.complete || before.size() < backgroundSteps ||
+        after.size() < backgroundSteps) {
+        return plan;
+    }
+    for (std::size_t i = 0; i < backgroundSteps; ++i) {
+        if (!before[i].drawsLike(after[i])) {
+            return plan;
+        }
+    }
+    plan.whole = false;
+    plan.redraw.assign(later, false);
+    QRegion area;
+    const std::size_t count = std::max(before.size(), after.size());
+    for (std::size_t i = backgroundSteps; i < count; ++i) {
+        const bool inBefore = i < before.size();
+        const bool inAfter = i < after.size();
+        if (inBefore && inAfter && before[i].drawsLike(after[i])) {
+            continue;
+        }
+        if (inBefore) {
+            area += before[i].reach;
+        }
+        if (inAfter) {
+            area += after[i].reach;
+            plan.redraw[i - backgroundSteps] = true;
+        }
+    }
+    // Grows until no step that is kept meets the area; each round takes in at least one more
+    // step, so it ends.
+    for (bool grew = !area.isEmpty(); grew;) {
+        grew = false;
+        for (std::size_t k = 0; k < later; ++k) {
+            const QRect& reach = after[backgroundSteps + k].reach;
+            if (!plan.redraw[k] && !reach.isEmpty() && area.intersects(reach)) {
+                plan.redraw[k] = true;
+                area += reach;
+                grew = true;
+            }
+        }
+    }
+    plan.restore = area & surfaceRect;
+    return plan;
+}
+
 }  // namespace zendrov

@@ -76,4 +76,23 @@ QRect reachOnSurface(const QRectF& area, const QRect& surfaceRect);
 QRegion changedRegion(const DrawingSteps& shown, const DrawingSteps& next,
                       const QRect& surfaceRect);
 
+/// How a frame is brought into a buffer that holds an earlier one: where its background (the
+/// clear and the pictures drawn with it) is put back, and which of its later steps are drawn
+/// again, in order.
+struct RedrawPlan {
+    /// Everything: the whole background and every step.
+    bool whole = true;
+    QRegion restore;
+    /// One for each step after the background.
+    std::vector<bool> redraw;
+};
+
+/// The plan for drawing the frame that `next` records, whose first `backgroundSteps` steps are
+/// its background, into a buffer that holds what `held` records. Where the two differ is put
+/// back and drawn again; so is everything under and over a step drawn again, as a step is drawn
+/// whole and its pixels follow from those beneath it. The whole frame when the backgrounds differ
+/// or either record is incomplete.
+RedrawPlan planRedraw(const DrawingSteps& held, const DrawingSteps& next,
+                      std::size_t backgroundSteps, const QRect& surfaceRect);
+
 }  // namespace zendrov

@@ -9,14 +9,26 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "dashboard/drawing_steps.h"
+#include "dashboard/recorded_frame.h"
 #include "dashboard/text_layouts.h"
 
 namespace zendrov {
 
 inline constexpr int kSurfaceWidth = 566;
 inline constexpr int kSurfaceHeight = 220;
+
+/// A font as a painter on a buffer of the given resolution has it once it is set.
+struct ResolvedFont {
+    QFont requested;
+    int dotsPerMeterX = 0;
+    int dotsPerMeterY = 0;
+    double ratio = 1.0;
+    QFont resolved;
+};
 
 struct DrawingSurface {
     /// The frame being built, Format_RGB32, in device pixels; its devicePixelRatio is the ratio
@@ -36,6 +48,10 @@ struct DrawingSurface {
     DrawingSteps spareSteps;
     /// The texts drawn lately, laid out, so that a text drawn again is not laid out again.
     TextLayouts textLayouts;
+    /// The fonts of the texts drawn lately, as a painter resolves them.
+    std::vector<ResolvedFont> resolvedFonts;
+    /// Set between beginFrame and finishFrame.
+    std::optional<FrameInProgress> frame;
 };
 
 /// Creates the back buffer for `ratio` device pixels per logical pixel, cleared to black; false

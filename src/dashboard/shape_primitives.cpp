@@ -16,6 +16,7 @@
 
 #include "dashboard/device_pixels.h"
 #include "dashboard/drawing_primitives.h"
+#include "dashboard/step_drawing.h"
 #include "sim/number_conversion.h"
 
 namespace zendrov {
@@ -203,51 +204,9 @@ int64_t widestNeighbourInset(int64_t row, int64_t above, int64_t below, int64_t 
     return widest;
 }
 
-// The default font is a bold sans, like a desktop's system font. Its size lets the read-outs,
-// texts 2 pixels inside 20-pixel frames, fit: a cell of 15 pixels, and "7700 U/min" in 69 of the
-// 77 free columns of its frame.
-constexpr const char* kDefaultFontFamily = "Liberation Sans";
-constexpr int kDefaultFontPixelSize = 13;
-
-}  // namespace
-
-bool beginShapes(DrawingSurface& surface) {
-    if (surface.shapes || surface.backBuffer.isNull()) {
-        return false;
-    }
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&surface.backBuffer)) {
-        return false;
-    }
-    painter->setFont(surfaceDefaultFont());
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::NoBrush);
-    surface.shapes = std::move(painter);
-    return true;
-}
-
-void endShapes(DrawingSurface& surface) {
-    if (surface.shapes) {
-        surface.shapes->end();
-        surface.shapes.reset();
-    }
-}
-
-void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, int ry,
-                  Colour colour, bool filled) {
-    if (!surface.shapes) {
-        return;
-    }
-    const Box logical = normalisedBox(x, y, w, h);
-    const DeviceBox device = deviceBox(surface, logical);
+void fillRoundBox(DrawingSurface& surface, const Box& logical, const DeviceBox& device, int rx,
+                  int ry, Colour colour, bool filled) {
     const Box& box = device.box;
-    // Recorded even when it draws nothing, so that the steps of two frames stay in line.
-    surface.steps.add({.kind = StepKind::roundBox,
-                       .inputs = {x, y, w, h, rx, ry, colour, filled ? 1 : 0},
-                       .reach = boxReach(surface, box)});
-    if (logical.w == 0 || logical.h == 0 || box.w == 0 || box.h == 0) {
-        return;
-    }
     const double ratio = surfaceRatio(surface);
     const double radiusX = static_cast<double>(std::clamp<int64_t>(rx, 0, logical.w / 2)) * ratio;
     const double radiusY = static_cast<double>(std::clamp<int64_t>(ry, 0, logical.h / 2)) * ratio;
@@ -277,35 +236,11 @@ void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, i
     }
 }
 
-void drawBox(DrawingSurface& surface, int x, int y, int w, int h, Colour colour) {
-    if (!surface.shapes) {
-        return;
-    }
-    const Box box = deviceBox(surface, normalisedBox(x, y, w, h)).box;
-    surface.steps.add(
-        {.kind = StepKind::box, .inputs = {x, y, w, h, colour}, .reach = boxReach(surface, box)});
-    RunFiller filler(surface, colour);
-    const RowRange rows = visibleRows(box, surface.backBuffer.height());
-    for (int64_t row = rows.first; row < rows.end; ++row) {
-        filler.add(box.y + row, Run{box.x, box.x + box.w - 1});
-    }
-}
-
-void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
-    if (!surface.shapes) {
-        return;
-    }
+// The disc of `radius` logical pixels about logical pixel (x, y), whose device bounds are
+// `bounds`.
+void fillDisc(DrawingSurface& surface, int x, int y, int64_t radius, const Box& bounds,
+              Colour colour) {
     const double ratio = surfaceRatio(surface);
-    const int64_t radius = r;
-    const Box logicalBounds{static_cast<int64_t>(x) - radius, static_cast<int64_t>(y) - radius,
-                            2 * radius + 1, 2 * radius + 1};
-    const Box bounds = deviceBox(surface, logicalBounds).box;
-    surface.steps.add({.kind = StepKind::circle,
-                       .inputs = {x, y, r, colour},
-                       .reach = r < 0 ? QRect() : boxReach(surface, bounds)});
-    if (r < 0) {
-        return;
-    }
     RunFiller filler(surface, colour);
     const RowRange rows = visibleRows(bounds, surface.backBuffer.height());
     if (ratio == 1.0) {
@@ -340,6 +275,170 @@ void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
     }
 }
 
+constexpr std::size_t kResolvedFontsKept = 8;
+
+// The font the 2D drawing context's painter draws a text in: `font`, or its default font when
+// null, as a painter on the back buffer resolves it. While no painter is open, a painter on a
+// one-pixel image of the buffer's resolution tells, once for each font.
+QFont painterFont(DrawingSurface& surface, const QFont* font) {
+    if (surface.shapes) {
+        const PainterStateGuard guard(*surface.shapes);
+        if (font) {
+            surface.shapes->setFont(*font);
+        }
+        return surface.shapes->font();
+    }
+    const QImage& buffer = surface.backBuffer;
+    const QFont requested = font ? *font : surfaceDefaultFont();
+    for (const ResolvedFont& known : surface.resolvedFonts) {
+        if (known.requested == requested && known.dotsPerMeterX == buffer.dotsPerMeterX() &&
+            known.dotsPerMeterY == buffer.dotsPerMeterY() &&
+            known.ratio == buffer.devicePixelRatio()) {
+            return known.resolved;
+        }
+    }
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(buffer.dotsPerMeterX());
+    probe.setDotsPerMeterY(buffer.dotsPerMeterY());
+    probe.setDevicePixelRatio(buffer.devicePixelRatio());
+    QPainter painter(&probe);
+    painter.setFont(surfaceDefaultFont());
+    if (font) {
+        painter.setFont(*font);
+    }
+    if (surface.resolvedFonts.size() >= kResolvedFontsKept) {
+        surface.resolvedFonts.erase(surface.resolvedFonts.begin());
+    }
+    surface.resolvedFonts.push_back({requested, buffer.dotsPerMeterX(), buffer.dotsPerMeterY(),
+                                     buffer.devicePixelRatio(), painter.font()});
+    return painter.font();
+}
+
+void paintText(DrawingSurface& surface, const QString& line, const QFont& font, int x, int y,
+               Colour colour) {
+    QPainter& painter = *surface.shapes;
+    const PainterStateGuard guard(painter);
+    painter.setFont(font);
+    const KeptText& kept = surface.textLayouts.text(line, font, surface.backBuffer);
+    const int64_t baseline = static_cast<int64_t>(y) + kept.ascent;
+    painter.setPen(toQColor(colour));
+    // The line's own ascent is exact where the metrics' is rounded: placed so, its baseline falls
+    // on the same row as that of a text drawn afresh.
+    const double top = static_cast<double>(baseline) - kept.layout->lineAt(0).ascent();
+    kept.layout->draw(&painter, QPointF(x, top));
+    if (!kept.underline.isEmpty()) {
+        painter.fillRect(kept.underline.translated(x, y), toQColor(colour));
+    }
+}
+
+// The default font is a bold sans, like a desktop's system font. Its size lets the read-outs,
+// texts 2 pixels inside 20-pixel frames, fit: a cell of 15 pixels, and "7700 U/min" in 69 of the
+// 77 free columns of its frame.
+constexpr const char* kDefaultFontFamily = "Liberation Sans";
+constexpr int kDefaultFontPixelSize = 13;
+
+}  // namespace
+
+bool openShapesPainter(DrawingSurface& surface) {
+    if (surface.shapes || surface.backBuffer.isNull()) {
+        return false;
+    }
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&surface.backBuffer)) {
+        return false;
+    }
+    painter->setFont(surfaceDefaultFont());
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::NoBrush);
+    surface.shapes = std::move(painter);
+    return true;
+}
+
+bool shapesOpen(const DrawingSurface& surface) {
+    return surface.shapes || (surface.frame && surface.frame->shapesOpen);
+}
+
+bool beginShapes(DrawingSurface& surface) {
+    if (!surface.frame) {
+        return openShapesPainter(surface);
+    }
+    // The painter is opened at the end of the frame, and only if a shape is drawn then.
+    if (shapesOpen(surface) || surface.backBuffer.isNull()) {
+        return false;
+    }
+    surface.frame->shapesOpen = true;
+    return true;
+}
+
+void endShapes(DrawingSurface& surface) {
+    if (surface.frame) {
+        surface.frame->shapesOpen = false;
+    }
+    if (surface.shapes) {
+        surface.shapes->end();
+        surface.shapes.reset();
+    }
+}
+
+void drawRoundBox(DrawingSurface& surface, int x, int y, int w, int h, int rx, int ry,
+                  Colour colour, bool filled) {
+    if (!shapesOpen(surface)) {
+        return;
+    }
+    const Box logical = normalisedBox(x, y, w, h);
+    const DeviceBox device = deviceBox(surface, logical);
+    // Recorded even when it draws nothing, so that the steps of two frames stay in line.
+    DrawStep step{.kind = StepKind::roundBox,
+                  .inputs = {x, y, w, h, rx, ry, colour, filled ? 1 : 0},
+                  .reach = boxReach(surface, device.box)};
+    if (logical.w == 0 || logical.h == 0 || device.box.w == 0 || device.box.h == 0) {
+        recordAndDraw(surface, std::move(step), true, {});
+        return;
+    }
+    recordAndDraw(surface, std::move(step), true,
+                  [logical, device, rx, ry, colour, filled](DrawingSurface& target) {
+                      fillRoundBox(target, logical, device, rx, ry, colour, filled);
+                  });
+}
+
+void drawBox(DrawingSurface& surface, int x, int y, int w, int h, Colour colour) {
+    if (!shapesOpen(surface)) {
+        return;
+    }
+    const Box box = deviceBox(surface, normalisedBox(x, y, w, h)).box;
+    recordAndDraw(
+        surface,
+        {.kind = StepKind::box, .inputs = {x, y, w, h, colour}, .reach = boxReach(surface, box)},
+        true, [box, colour](DrawingSurface& target) {
+            RunFiller filler(target, colour);
+            const RowRange rows = visibleRows(box, target.backBuffer.height());
+            for (int64_t row = rows.first; row < rows.end; ++row) {
+                filler.add(box.y + row, Run{box.x, box.x + box.w - 1});
+            }
+        });
+}
+
+void drawCircle(DrawingSurface& surface, int x, int y, int r, Colour colour) {
+    if (!shapesOpen(surface)) {
+        return;
+    }
+    const int64_t radius = r;
+    const Box logicalBounds{static_cast<int64_t>(x) - radius, static_cast<int64_t>(y) - radius,
+                            2 * radius + 1, 2 * radius + 1};
+    const Box bounds = deviceBox(surface, logicalBounds).box;
+    DrawStep step{.kind = StepKind::circle,
+                  .inputs = {x, y, r, colour},
+                  .reach = r < 0 ? QRect() : boxReach(surface, bounds)};
+    if (r < 0) {
+        recordAndDraw(surface, std::move(step), true, {});
+        return;
+    }
+    recordAndDraw(surface, std::move(step), true,
+                  [x, y, radius, bounds, colour](DrawingSurface& target) {
+                      fillDisc(target, x, y, radius, bounds, colour);
+                  });
+}
+
 QFont surfaceDefaultFont() {
     QFont font(QString::fromLatin1(kDefaultFontFamily));
     font.setPixelSize(kDefaultFontPixelSize);
@@ -349,17 +448,14 @@ QFont surfaceDefaultFont() {
 
 void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colour colour,
               const QFont* font) {
-    if (!surface.shapes) {
+    if (!shapesOpen(surface)) {
         return;
     }
-    QPainter& painter = *surface.shapes;
-    const PainterStateGuard guard(painter);
-    if (font) {
-        painter.setFont(*font);
-    }
+    // The font as the context's painter has it, resolved for the back buffer.
+    const QFont drawnFont = painterFont(surface, font);
     // The texts are single-byte; Latin-1 reads their ASCII exactly.
     const QString line = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    const KeptText& kept = surface.textLayouts.text(line, painter.font(), *painter.device());
+    const KeptText& kept = surface.textLayouts.text(line, drawnFont, surface.backBuffer);
     const int64_t baseline = static_cast<int64_t>(y) + kept.ascent;
     // No glyph is wider than maxWidth: how far right the text can reach at most.
     const int64_t right = static_cast<int64_t>(x) + int64_t{kept.maxWidth} * line.size();
@@ -370,28 +466,24 @@ void drawText(DrawingSurface& surface, int x, int y, std::string_view text, Colo
                               static_cast<double>(int64_t{y} + kept.reach.y()), kept.reach.width(),
                               kept.reach.height());
     // Recorded even when nothing is drawn, so that the steps of two frames stay in line.
-    surface.steps.add({.kind = StepKind::text,
-                       .inputs = {x, y, colour},
-                       .text = line,
-                       .font = painter.font(),
-                       .reach = line.isEmpty()
-                                    ? QRect()
-                                    : reachOnSurface(QRectF(logicalReach.topLeft() * ratio,
-                                                            logicalReach.size() * ratio),
-                                                     surface.backBuffer.rect())});
+    DrawStep step{.kind = StepKind::text,
+                  .inputs = {x, y, colour},
+                  .text = line,
+                  .font = drawnFont,
+                  .reach = line.isEmpty() ? QRect()
+                                          : reachOnSurface(QRectF(logicalReach.topLeft() * ratio,
+                                                                  logicalReach.size() * ratio),
+                                                           surface.backBuffer.rect())};
     const QSizeF logicalSize = surface.backBuffer.deviceIndependentSize();
     if (line.isEmpty() || x >= logicalSize.width() || y >= logicalSize.height() || right < 0 ||
         bottom < 0 || kept.layout->lineCount() == 0) {
+        recordAndDraw(surface, std::move(step), true, {});
         return;
     }
-    painter.setPen(toQColor(colour));
-    // The line's own ascent is exact where the metrics' is rounded: placed so, its baseline falls
-    // on the same row as that of a text drawn afresh.
-    const double top = static_cast<double>(baseline) - kept.layout->lineAt(0).ascent();
-    kept.layout->draw(&painter, QPointF(x, top));
-    if (!kept.underline.isEmpty()) {
-        painter.fillRect(kept.underline.translated(x, y), toQColor(colour));
-    }
+    recordAndDraw(surface, std::move(step), true,
+                  [line, drawnFont, x, y, colour](DrawingSurface& target) {
+                      paintText(target, line, drawnFont, x, y, colour);
+                  });
 }
 
 }  // namespace zendrov
