@@ -12,11 +12,11 @@ namespace zendrov {
 namespace {
 
 TEST(MixerPeriod, ShortPeriodComesFirstAndTheUsersSettingsAfterIt) {
-    EXPECT_EQ(mixerConfiguration(""), "[general]\nperiod_size = 256\n");
+    EXPECT_EQ(mixerConfiguration(""), "[general]\nperiod_size = 364\n");
     // A user file that starts without a section header still speaks of [general], and its own
     // period, read later, wins.
     EXPECT_EQ(mixerConfiguration("period_size = 2048\n[wave]\nfile = /tmp/out.wav"),
-              "[general]\nperiod_size = 256\n"
+              "[general]\nperiod_size = 364\n"
               "[general]\nperiod_size = 2048\n[wave]\nfile = /tmp/out.wav\n");
 }
 

@@ -13,8 +13,11 @@
 
 namespace zendrov {
 
-/// Samples per mixing period: 5.8 ms at 44.1 kHz, several periods in every frame up to 165 Hz.
-inline constexpr int kMixerPeriodSamples = 256;
+/// Samples per mixing period: 8.3 ms at 44.1 kHz, 121 periods a second, so that every frame of a
+/// 60 Hz display holds at least two and a sound started in each frame never shares a period with
+/// the next start. No shorter: each period wakes the mixer thread, and at idle those wake-ups are
+/// most of what the sound costs.
+inline constexpr int kMixerPeriodSamples = 364;
 
 /// The configuration text OpenAL Soft is given: the short period, then `userConfiguration`.
 std::string mixerConfiguration(std::string_view userConfiguration);

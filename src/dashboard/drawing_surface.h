@@ -9,7 +9,6 @@
 #include <QPainter>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "dashboard/drawing_steps.h"
@@ -23,7 +22,9 @@ inline constexpr int kSurfaceHeight = 220;
 
 /// A font as a painter on a buffer of the given resolution has it once it is set.
 struct ResolvedFont {
+    /// The font asked for; unused for the default font.
     QFont requested;
+    bool isDefault = false;
     int dotsPerMeterX = 0;
     int dotsPerMeterY = 0;
     double ratio = 1.0;
@@ -50,8 +51,10 @@ struct DrawingSurface {
     TextLayouts textLayouts;
     /// The fonts of the texts drawn lately, as a painter resolves them.
     std::vector<ResolvedFont> resolvedFonts;
-    /// Set between beginFrame and finishFrame.
-    std::optional<FrameInProgress> frame;
+    /// The frame being recorded between beginFrame and finishFrame.
+    FrameInProgress frame;
+    /// The room of a record no longer needed, for the next one.
+    DrawingSteps spareRecord;
 };
 
 /// Creates the back buffer for `ratio` device pixels per logical pixel, cleared to black; false

@@ -43,8 +43,8 @@ void drawKept(DrawingSurface& surface, std::vector<KeptDrawing>& drawings,
 void recordAndDraw(DrawingSurface& surface, DrawStep step, bool throughShapes,
                    std::function<void(DrawingSurface&)> draw) {
     surface.steps.add(std::move(step));
-    if (surface.frame) {
-        surface.frame->drawings.push_back({throughShapes, std::move(draw)});
+    if (surface.frame.recording) {
+        surface.frame.drawings.push_back({throughShapes, std::move(draw)});
     } else if (draw) {
         draw(surface);
     }
@@ -52,21 +52,29 @@ void recordAndDraw(DrawingSurface& surface, DrawStep step, bool throughShapes,
 
 void beginFrame(DrawingSurface& surface) {
     finishFrame(surface);
-    surface.frame.emplace();
+    FrameInProgress& frame = surface.frame;
+    frame.recording = true;
+    frame.cleared = false;
+    frame.shapesOpen = false;
+    frame.clearPictures.clear();
+    frame.drawings.clear();
 }
 
 void finishFrame(DrawingSurface& surface) {
-    if (!surface.frame) {
+    FrameInProgress& frame = surface.frame;
+    if (!frame.recording) {
         return;
     }
-    FrameInProgress frame = std::move(*surface.frame);
-    surface.frame.reset();
+    frame.recording = false;
+    frame.shapesOpen = false;
     if (surface.backBuffer.isNull()) {
+        frame.drawings.clear();
         return;
     }
     if (!frame.cleared) {
         // Drawn over whatever the buffer holds, as it would have been at once.
         drawKept(surface, frame.drawings, {});
+        frame.drawings.clear();
         return;
     }
     const std::size_t backgroundSteps = 1 + frame.clearPictures.size();
@@ -81,6 +89,8 @@ void finishFrame(DrawingSurface& surface) {
     restoreBackground(surface, frame.clearColour, frame.clearPictures,
                       std::span(plan.restore.begin(), plan.restore.end()));
     drawKept(surface, frame.drawings, plan.redraw);
+    // What the kept drawings hold (texts, needles' pictures) goes now, not with the next frame.
+    frame.drawings.clear();
 }
 
 }  // namespace zendrov

@@ -311,6 +311,7 @@ void clearWithPictures(DrawingSurface& surface, Colour colour,
         std::swap(surface.steps, surface.spareSteps);
     }
     DrawingSteps held = std::move(surface.steps);
+    surface.steps = std::move(surface.spareRecord);
     // The ratio is an input too: a frame drawn at another ratio differs everywhere.
     surface.steps.restart({.kind = StepKind::clear,
                            .inputs = {colour, std::bit_cast<int64_t>(surfaceRatio(surface))},
@@ -318,13 +319,14 @@ void clearWithPictures(DrawingSurface& surface, Colour colour,
     for (const PlacedPicture& placed : pictures) {
         surface.steps.add(pictureStep(surface, *placed.image, placed.x, placed.y));
     }
-    if (surface.frame) {
+    if (surface.frame.recording) {
         // The pixels wait for the end of the frame; what the buffer holds is what it held before
         // the frame's first clear, as none of its drawing has been done.
-        FrameInProgress& frame = *surface.frame;
+        FrameInProgress& frame = surface.frame;
         if (!frame.cleared) {
-            frame.held = std::move(held);
+            std::swap(frame.held, held);
         }
+        surface.spareRecord = std::move(held);
         frame.cleared = true;
         frame.clearColour = colour;
         frame.clearPictures.assign(pictures.begin(), pictures.end());
@@ -336,6 +338,7 @@ void clearWithPictures(DrawingSurface& surface, Colour colour,
     // and writing their pixels anew cost more than everything else drawn.
     const std::vector<QRect> stale = staleRects(held, surface.steps, surface.backBuffer.rect());
     restoreBackground(surface, colour, pictures, stale);
+    surface.spareRecord = std::move(held);
 }
 
 void drawImage(DrawingSurface& surface, const SurfaceImage& image, int x, int y) {

@@ -30,6 +30,9 @@ struct KeptDrawing {
 };
 
 struct FrameInProgress {
+    /// Between beginFrame and finishFrame. The rest is kept from frame to frame, so that a frame
+    /// reuses the room the one before it took.
+    bool recording = false;
     /// Whether the frame has cleared the surface, and with what.
     bool cleared = false;
     Colour clearColour = 0;

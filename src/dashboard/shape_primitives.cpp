@@ -289,9 +289,10 @@ QFont painterFont(DrawingSurface& surface, const QFont* font) {
         return surface.shapes->font();
     }
     const QImage& buffer = surface.backBuffer;
-    const QFont requested = font ? *font : surfaceDefaultFont();
+    const bool isDefault = font == nullptr;
     for (const ResolvedFont& known : surface.resolvedFonts) {
-        if (known.requested == requested && known.dotsPerMeterX == buffer.dotsPerMeterX() &&
+        if (known.isDefault == isDefault && (isDefault || known.requested == *font) &&
+            known.dotsPerMeterX == buffer.dotsPerMeterX() &&
             known.dotsPerMeterY == buffer.dotsPerMeterY() &&
             known.ratio == buffer.devicePixelRatio()) {
             return known.resolved;
@@ -309,8 +310,9 @@ QFont painterFont(DrawingSurface& surface, const QFont* font) {
     if (surface.resolvedFonts.size() >= kResolvedFontsKept) {
         surface.resolvedFonts.erase(surface.resolvedFonts.begin());
     }
-    surface.resolvedFonts.push_back({requested, buffer.dotsPerMeterX(), buffer.dotsPerMeterY(),
-                                     buffer.devicePixelRatio(), painter.font()});
+    surface.resolvedFonts.push_back({isDefault ? QFont() : *font, isDefault, buffer.dotsPerMeterX(),
+                                     buffer.dotsPerMeterY(), buffer.devicePixelRatio(),
+                                     painter.font()});
     return painter.font();
 }
 
@@ -355,25 +357,23 @@ bool openShapesPainter(DrawingSurface& surface) {
 }
 
 bool shapesOpen(const DrawingSurface& surface) {
-    return surface.shapes || (surface.frame && surface.frame->shapesOpen);
+    return surface.shapes || (surface.frame.recording && surface.frame.shapesOpen);
 }
 
 bool beginShapes(DrawingSurface& surface) {
-    if (!surface.frame) {
+    if (!surface.frame.recording) {
         return openShapesPainter(surface);
     }
     // The painter is opened at the end of the frame, and only if a shape is drawn then.
     if (shapesOpen(surface) || surface.backBuffer.isNull()) {
         return false;
     }
-    surface.frame->shapesOpen = true;
+    surface.frame.shapesOpen = true;
     return true;
 }
 
 void endShapes(DrawingSurface& surface) {
-    if (surface.frame) {
-        surface.frame->shapesOpen = false;
-    }
+    surface.frame.shapesOpen = false;
     if (surface.shapes) {
         surface.shapes->end();
         surface.shapes.reset();
