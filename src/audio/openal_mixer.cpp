@@ -218,10 +218,13 @@ void OpenAlMixer::State::releaseFinishedExtras(LoadedSound& sound) const {
 void OpenAlMixer::State::setMainPitch(LoadedSound& sound, ALfloat pitch) const {
     ALfloat current = 1.0f;
     alGetSourcef(sound.mainSource, AL_PITCH, &current);
-    if (current != pitch) {
-        sound.pitchBeforeChange = current;
-        alGetSourcei(sound.mainSource, AL_SAMPLE_OFFSET, &sound.offsetAtChange);
+    if (current == pitch) {
+        // Every change of a playing source makes the mixer work out its parameters anew; the
+        // engine sets its pitch and gain in every frame, and at idle they seldom change.
+        return;
     }
+    sound.pitchBeforeChange = current;
+    alGetSourcei(sound.mainSource, AL_SAMPLE_OFFSET, &sound.offsetAtChange);
     alSourcef(sound.mainSource, AL_PITCH, pitch);
 }
 
@@ -431,7 +434,12 @@ void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
 void OpenAlMixer::setVolume(int sound, int32_t volumePercent) {
     State& s = *state_;
     if (LoadedSound* loaded = s.find(sound)) {
-        alSourcef(loaded->mainSource, AL_GAIN, attenuationGain(volumeAttenuation(volumePercent)));
+        const ALfloat gain = attenuationGain(volumeAttenuation(volumePercent));
+        ALfloat current = -1.0f;
+        alGetSourcef(loaded->mainSource, AL_GAIN, &current);
+        if (current != gain) {
+            alSourcef(loaded->mainSource, AL_GAIN, gain);
+        }
         clearAlError();
     }
 }
