@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "dashboard/dashboard.h"
+#include "dashboard/frame_drawing.h"
 #include "dashboard_test_support.h"
 
 namespace zendrov {
@@ -86,6 +87,34 @@ void BM_DashboardFrameAfterPresent(benchmark::State& state) {
     drawFrames(state, true);
 }
 BENCHMARK(BM_DashboardFrameAfterPresent)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Idling: only the engine speed moves, by a few revolutions, as it does between frames at idle.
+// Argument 0 draws each frame at once, 1 records it whole and draws only where it can differ from
+// the frame before, as the main loop does; the two times side by side give the saving.
+void BM_IdleFrame(benchmark::State& state) {
+    const bool recorded = state.range(0) == 1;
+    DrawingSurface surface;
+    initDrawingSurface(surface);
+    Dashboard dashboard;
+    loadGearFont(dashboard, 96.0);
+    state.SetLabel(loadPictures(dashboard) ? "built-in pictures" : "stand-in pictures");
+    VehicleState vehicle;
+    vehicle.nitroReserve = 301;
+    int frame = 0;
+    for (auto _ : state) {
+        vehicle.rpm = 980 + (frame * 7) % 41;
+        if (recorded) {
+            beginFrame(surface);
+        }
+        drawBackground(surface, dashboard, vehicle);
+        drawOverlay(surface, dashboard, vehicle);
+        drawNeedles(surface, dashboard, vehicle);
+        finishFrame(surface);
+        benchmark::DoNotOptimize(surface.backBuffer.constBits());
+        ++frame;
+    }
+}
+BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Drawing the ten pictures for a screen's ratio, as the first frame on that screen does.
 void BM_PicturesForRatio(benchmark::State& state) {

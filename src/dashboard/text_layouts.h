@@ -35,8 +35,9 @@ struct KeptText {
 
 class TextLayouts {
   public:
-    /// How many layouts are kept; the one used longest ago gives way to a new one.
-    static constexpr std::size_t kCapacity = 16;
+    /// How many layouts are kept; the one used longest ago gives way to a new one. At idle the
+    /// rev counter's read-out wanders over about 40 values, which all stay.
+    static constexpr std::size_t kCapacity = 64;
 
     /// `text` in `font` as drawn on `device`: laid out now, or kept from an earlier call with the
     /// same text and font on a device of the same resolution and device pixel ratio.
