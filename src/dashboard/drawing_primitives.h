@@ -3,7 +3,8 @@
 // The drawing primitives of the back buffer. Whatever falls outside the surface is not drawn.
 // Pictures and needles are drawn outside the 2D drawing context; boxes, circles and texts only
 // inside it, between a successful beginShapes and endShapes (elsewhere they draw nothing).
-// Shapes are drawn without smoothing.
+// Shapes are drawn without smoothing. While a frame is being recorded (see frame_drawing.h), each
+// primitive records its step at once and draws at the frame's end.
 
 #include <QFont>
 

@@ -9,7 +9,8 @@
 
 namespace zendrov {
 
-/// Starts recording a frame; a frame already being recorded is finished first.
+/// Starts recording a frame; a frame already being recorded is finished first. The pictures the
+/// frame draws must last until it is finished.
 void beginFrame(DrawingSurface& surface);
 
 /// Draws the frame recorded since beginFrame into the back buffer; nothing when no frame is
