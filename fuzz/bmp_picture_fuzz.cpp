@@ -1,14 +1,17 @@
 // Any bytes as a built-in picture: decoding, keying, turning it into a needle and drawing it in
-// every way the dashboard does must never fault, wherever it lands on the surface.
+// every way the dashboard does, at once and in recorded frames, must never fault, wherever it lands
+// on the surface.
 
 #include <QByteArray>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "dashboard/drawing_primitives.h"
 #include "dashboard/drawing_surface.h"
+#include "dashboard/frame_drawing.h"
 #include "dashboard/surface_image.h"
 
 namespace {
@@ -56,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         drawNeedle(surface, *needle, x, y);
         scaleNeedle(*needle, 1 + (data[size / 2] % 300), 1 + (data[size / 2] % 300));
         drawNeedle(surface, *needle, y, x);
+    }
+
+    // The same in two recorded frames, the second drawn only where it differs from the first.
+    for (int frame = 0; frame < 2; ++frame) {
+        beginFrame(surface);
+        const PlacedPicture placed{image.get(), x, y};
+        clearWithPictures(surface, key, std::span(&placed, 1));
+        drawImageKeyed(surface, *image, frame - x, -y);
+        if (auto needle = makeNeedle(image)) {
+            needle->angle = static_cast<float>(signedByte(data, size, 10) * 7 + frame);
+            drawNeedle(surface, *needle, y, x);
+        }
+        finishFrame(surface);
     }
     return 0;
 }
