@@ -104,6 +104,10 @@ void SurfaceWidget::paintIntoWindow(const QRegion& part) {
     // none of the widget machinery's dirty tracking and events in between.
     const QPoint offset = mapTo(topLevel, QPoint(0, 0));
     const QRegion area = logical.translated(offset);
+    // Buffers the compositor gave back since the last present are free again: where it has given
+    // back the one drawn last, the paint goes into that one again, and Qt need not copy the whole
+    // window into another buffer first.
+    receivedEvents_.dispatch();
     store->beginPaint(area);
     {
         QPainter painter(store->paintDevice());

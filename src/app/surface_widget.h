@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "app/wayland_received_events.h"
+
 namespace zendrov {
 
 class SurfaceWidget final : public QWidget {
@@ -35,6 +37,7 @@ class SurfaceWidget final : public QWidget {
 
     QImage lastFrame_;
     QRegion lastPresentedPart_;
+    WaylandReceivedEvents receivedEvents_;
 };
 
 }  // namespace zendrov
