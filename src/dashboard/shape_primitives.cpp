@@ -322,6 +322,9 @@ void paintText(DrawingSurface& surface, const QString& line, const QFont& font, 
     const PainterStateGuard guard(painter);
     painter.setFont(font);
     const KeptText& kept = surface.textLayouts.text(line, font, surface.backBuffer);
+    if (kept.layout->lineCount() == 0) {
+        return;
+    }
     const int64_t baseline = static_cast<int64_t>(y) + kept.ascent;
     painter.setPen(toQColor(colour));
     // The line's own ascent is exact where the metrics' is rounded: placed so, its baseline falls
