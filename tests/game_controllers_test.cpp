@@ -10,11 +10,11 @@
 
 #include <ostream>
 
-#include "app/controller_keys.h"
-#include "app/game_controllers.h"
-#include "app/keyboard_with_controllers.h"
-#include "app/main_window.h"
-#include "app/window_keyboard.h"
+#include "app/input/controller_keys.h"
+#include "app/input/game_controllers.h"
+#include "app/input/keyboard_with_controllers.h"
+#include "app/input/window_keyboard.h"
+#include "app/window/main_window.h"
 #include "drivetrain_rig.h"
 #include "shell_fixture.h"
 #include "shell_qt_application.h"

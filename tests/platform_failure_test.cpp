@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/platform_failure.h"
+#include "app/window/platform_failure.h"
 
 namespace zendrov {
 namespace {

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/key_mapping.h"
-#include "app/physical_key_state.h"
-#include "app/window_keyboard.h"
+#include "app/input/key_mapping.h"
+#include "app/input/physical_key_state.h"
+#include "app/input/window_keyboard.h"
 #include "shell_qt_application.h"
 #include "sim/keyboard_input.h"
 

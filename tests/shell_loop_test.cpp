@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/surface_widget.h"
+#include "app/window/main_window.h"
+#include "app/window/surface_widget.h"
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
 

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "app/display_probe.h"
 #include "app/frame_pacer.h"
 #include "app/frame_statistics.h"
-#include "app/window_placement.h"
+#include "app/window/display_probe.h"
+#include "app/window/window_placement.h"
 
 namespace zendrov {
 namespace {

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "app/command_line.h"
-#include "app/display_probe.h"
-#include "app/platform_failure.h"
 #include "app/settings_location.h"
 #include "app/shell.h"
 #include "app/termination_signals.h"
+#include "app/window/display_probe.h"
+#include "app/window/platform_failure.h"
 #include "audio/mixer_period.h"
 #include "audio/sound_mixer.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/display_probe.h"
+#include "app/window/display_probe.h"
 
 namespace zendrov {
 

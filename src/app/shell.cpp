@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "app/event_dispatch.h"
-#include "app/failure_box.h"
-#include "app/game_controllers.h"
-#include "app/keyboard_with_controllers.h"
-#include "app/main_window.h"
-#include "app/surface_widget.h"
-#include "app/window_keyboard.h"
+#include "app/input/game_controllers.h"
+#include "app/input/keyboard_with_controllers.h"
+#include "app/input/window_keyboard.h"
+#include "app/window/failure_box.h"
+#include "app/window/main_window.h"
+#include "app/window/surface_widget.h"
 #include "dashboard/frame_drawing.h"
 #include "settings/settings_window.h"
 #include "sim/drivetrain.h"

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "app/physical_key_state.h"
+#include "app/input/physical_key_state.h"
 #include "sim/keyboard_input.h"
 
 class QKeyEvent;

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "app/surface_widget.h"
-#include "app/window_placement.h"
+#include "app/window/surface_widget.h"
+#include "app/window/window_placement.h"
 
 namespace zendrov {
 

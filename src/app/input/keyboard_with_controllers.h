@@ -5,7 +5,7 @@
 // connected controller, and only while the keyboard itself can be read (the main window is the
 // active window). The controllers are read in the same call, once per frame.
 
-#include "app/controller_keys.h"
+#include "app/input/controller_keys.h"
 #include "sim/keyboard_input.h"
 
 namespace zendrov {

@@ -1,10 +1,10 @@
-#include "app/window_keyboard.h"
+#include "app/input/window_keyboard.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "app/key_mapping.h"
+#include "app/input/key_mapping.h"
 
 namespace zendrov {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/wayland_received_events.h"
+#include "app/window/wayland_received_events.h"
 
 #include <qpa/qplatformnativeinterface.h>
 #include <QGuiApplication>

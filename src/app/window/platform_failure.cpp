@@ -1,4 +1,4 @@
-#include "app/platform_failure.h"
+#include "app/window/platform_failure.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/display_probe.h"
+#include "app/window/display_probe.h"
 
 #include <xcb/xcb.h>
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/physical_key_state.h"
+#include "app/input/physical_key_state.h"
 
 namespace zendrov {
 

@@ -1,4 +1,4 @@
-#include "app/keyboard_with_controllers.h"
+#include "app/input/keyboard_with_controllers.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/surface_widget.h"
+#include "app/window/surface_widget.h"
 
 #include <QBackingStore>
 #include <QPaintEvent>

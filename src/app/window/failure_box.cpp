@@ -1,4 +1,4 @@
-#include "app/failure_box.h"
+#include "app/window/failure_box.h"
 
 #include <QAbstractButton>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "app/physical_key_state.h"
+#include "app/input/physical_key_state.h"
 
-#include "app/wayland_key_state.h"
-#include "app/x11_key_state.h"
+#include "app/input/wayland_key_state.h"
+#include "app/input/x11_key_state.h"
 
 namespace zendrov {
 

@@ -10,7 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "app/wayland_received_events.h"
+#include "app/window/wayland_received_events.h"
 
 namespace zendrov {
 

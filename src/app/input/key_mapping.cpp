@@ -1,4 +1,4 @@
-#include "app/key_mapping.h"
+#include "app/input/key_mapping.h"
 
 #include <QtCore/qnamespace.h>
 

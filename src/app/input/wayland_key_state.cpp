@@ -1,4 +1,4 @@
-#include "app/wayland_key_state.h"
+#include "app/input/wayland_key_state.h"
 
 #include <qpa/qplatformnativeinterface.h>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <span>
 
-#include "app/key_mapping.h"
+#include "app/input/key_mapping.h"
 
 namespace zendrov {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/game_controllers.h"
+#include "app/input/game_controllers.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/controller_keys.h"
+#include "app/input/controller_keys.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/controller_keys.h"
+#include "app/input/controller_keys.h"
 
 namespace zendrov {
 

@@ -1,4 +1,4 @@
-#include "app/x11_key_state.h"
+#include "app/input/x11_key_state.h"
 
 #include <QGuiApplication>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/key_mapping.h"
+#include "app/input/key_mapping.h"
 
 namespace zendrov {
 namespace {
