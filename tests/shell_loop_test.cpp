@@ -163,6 +163,15 @@ TEST_F(MainLoop, AFrameLikeTheOneOnScreenIsPresentedAsOnePixel) {
 struct SteppedClock {
     FramePacer::Clock::time_point time = FramePacer::Clock::time_point{} + std::chrono::hours(1);
     std::vector<FramePacer::Clock::time_point> presents;
+
+    // Makes `shell` pace its frames by this clock.
+    void drive(Shell& shell) {
+        shell.platform.now = [this] { return time; };
+        shell.platform.waitUntil = [this](FramePacer::Clock::time_point due) {
+            presents.push_back(due);
+            time = std::max(time, due);
+        };
+    }
 };
 
 struct VisibilityCase {
@@ -176,11 +185,7 @@ class PaceOfAWindow : public ShellFixture, public testing::WithParamInterface<Vi
     void SetUp() override {
         ShellFixture::SetUp();
         shell = &makeShell();
-        shell->platform.now = [this] { return clock.time; };
-        shell->platform.waitUntil = [this](FramePacer::Clock::time_point due) {
-            clock.presents.push_back(due);
-            clock.time = std::max(clock.time, due);
-        };
+        clock.drive(*shell);
         ASSERT_TRUE(startUp(*shell));
     }
 
@@ -214,11 +219,7 @@ TEST_P(PaceOfAWindow, KeepsOneSimulationStepPerRefresh) {
 // frame whose work leaves less than 2 ms to the next refresh waits for the one after it.
 TEST_F(MainLoop, ThePauseLastsAtLeastTwoMillisecondsBeforeTheRefresh) {
     SteppedClock clock;
-    shell->platform.now = [&clock] { return clock.time; };
-    shell->platform.waitUntil = [&clock](FramePacer::Clock::time_point due) {
-        clock.presents.push_back(due);
-        clock.time = std::max(clock.time, due);
-    };
+    clock.drive(*shell);
     const std::chrono::nanoseconds period = shell->pacer->period();
     const auto work = period - std::chrono::milliseconds(1);
     for (int frame = 0; frame < 6; ++frame) {
@@ -240,6 +241,79 @@ INSTANTIATE_TEST_SUITE_P(
                     VisibilityCase{"CoveredBySettingsWindow",
                                    [](Shell& s) { s.settingsWindow->showSettingsDialog(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Pace on screens of other refresh rates ----------------------------------------------------
+
+class PaceOnAScreen : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell = &makeShell();
+        clock.drive(*shell);
+        shell->platform.refreshRate = [this] { return hz; };
+        shell->platform.afterStep = [this](const Shell&) { ++steps; };
+        ASSERT_TRUE(startUp(*shell));
+    }
+
+    // Runs frames, each taking 1 ms of work, for `duration` of the clock; returns how many.
+    int runFor(std::chrono::nanoseconds duration) {
+        const FramePacer::Clock::time_point end = clock.time + duration;
+        int frames = 0;
+        while (clock.time < end) {
+            EXPECT_TRUE(runFrame(*shell));
+            clock.time += std::chrono::milliseconds(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    SteppedClock clock;
+    double hz = 144.0;
+    int steps = 0;
+    Shell* shell = nullptr;
+};
+
+TEST_F(PaceOnAScreen, OfHundredFortyFourHertzPresentsEveryRefreshButStepsSixtyTimesASecond) {
+    constexpr float kStartSpeed = 100.0f;
+    shell->state.speedKmh = kStartSpeed;
+    const int frames = runFor(std::chrono::seconds(2));
+    EXPECT_NEAR(frames, 288, 1);
+    EXPECT_NEAR(steps, 120, 1);
+    EXPECT_EQ(shell->frames.presents, frames);
+    // Coasting in neutral loses the same speed in every step, and only in a step.
+    EXPECT_NEAR(shell->state.speedKmh, kStartSpeed - 0.1f * steps, 1e-3);
+}
+
+// A frame without a step shows the picture of the frame before, and costs the least present.
+TEST_F(PaceOnAScreen, AFrameWithoutAStepPresentsTheSamePictureAgain) {
+    shell->state.nitroReserve = 10;
+    runFor(std::chrono::milliseconds(100));
+    SurfaceWidget& surface = *shell->mainWindow->surface();
+    int framesWithoutAStep = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        const int stepsBefore = steps;
+        ASSERT_TRUE(runFrame(*shell));
+        clock.time += std::chrono::milliseconds(1);
+        if (steps == stepsBefore) {
+            ++framesWithoutAStep;
+            EXPECT_EQ(surface.lastPresentedPart(), QRegion(0, 0, 1, 1)) << frame;
+        }
+    }
+    EXPECT_GT(framesWithoutAStep, 0);
+}
+
+TEST_F(PaceOnAScreen, FollowsTheScreensRateFromTheNextFrameOn) {
+    runFor(std::chrono::seconds(1));
+    for (const double rate : {60.0, 75.0, 165.0}) {
+        hz = rate;
+        const int stepsBefore = steps;
+        const int frames = runFor(std::chrono::seconds(2));
+        EXPECT_NEAR(frames, 2 * rate, 2) << rate;
+        EXPECT_NEAR(steps - stepsBefore, 120, 1) << rate;
+        const auto period = clock.presents.back() - clock.presents[clock.presents.size() - 2];
+        EXPECT_EQ(period, FramePacer(rate).period()) << rate;
+    }
+}
 
 }  // namespace
 }  // namespace zendrov

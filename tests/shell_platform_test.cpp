@@ -70,15 +70,20 @@ TEST(PacingRate, UnusableRefreshRatesCountAsSixtyHertz) {
     EXPECT_EQ(FramePacer(144.0).period(), std::chrono::nanoseconds(6944444));
 }
 
-TEST(FrameRate, CountsPresentsPerSecondBetweenFirstAndLast) {
+TEST(FrameRate, CountsPresentsAndStepsPerSecondBetweenFirstAndLast) {
     FrameStatistics frames;
     EXPECT_EQ(frames.perSecond(), 0.0);
     const TimePoint start = TimePoint{} + 1h;
-    for (int i = 0; i <= 600; ++i) {
-        frames.notePresent(start + i * 10s / 600);
+    for (int i = 0; i <= 1440; ++i) {
+        // A 144 Hz display's frames: 5 steps in every 12 frames, 60 a second.
+        const int phase = i % 12;
+        const bool step = phase == 0 || phase == 2 || phase == 5 || phase == 7 || phase == 10;
+        frames.notePresent(start + i * 10s / 1440, step ? 1 : 0);
     }
-    EXPECT_DOUBLE_EQ(frames.perSecond(), 60.0);
-    EXPECT_EQ(frameRateReport(frames), "zendrov: 601 frames in 10.000 s, 60.00 per second");
+    EXPECT_DOUBLE_EQ(frames.perSecond(), 144.0);
+    EXPECT_EQ(frameRateReport(frames), "zendrov: 1441 frames in 10.000 s, 144.00 per second");
+    EXPECT_EQ(stepRateReport(frames),
+              "zendrov: 600 simulation steps in 10.000 s, 60.00 per second");
 }
 
 // --- Window placement -----------------------------------------------------------------------

@@ -10,13 +10,13 @@ constexpr double kLowestRefreshHz = 1.0;
 constexpr double kHighestRefreshHz = 1000.0;
 constexpr double kNanosecondsPerSecond = 1e9;
 
+}  // namespace
+
 double usableRefreshRate(double hz) {
     return std::isfinite(hz) && hz >= kLowestRefreshHz && hz <= kHighestRefreshHz
                ? hz
                : kFallbackRefreshHz;
 }
-
-}  // namespace
 
 FramePacer::FramePacer(double refreshRateHz)
     : period_(std::llround(kNanosecondsPerSecond / usableRefreshRate(refreshRateHz))) {}

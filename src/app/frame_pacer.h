@@ -11,6 +11,10 @@
 
 namespace zendrov {
 
+/// `hz` where it is a refresh rate a display can have (1 to 1000 Hz); 60 for anything else (an
+/// unknown rate, a nonsensical one).
+double usableRefreshRate(double hz);
+
 class FramePacer {
   public:
     using Clock = std::chrono::steady_clock;

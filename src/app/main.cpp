@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/settings_location.h"
 #include "app/shell.h"
+#include "app/step_report.h"
 #include "app/termination_signals.h"
 #include "app/window/display_probe.h"
 #include "app/window/platform_failure.h"
@@ -46,6 +47,12 @@ int main(int argc, char* argv[]) {
     ShellPlatform platform;
     platform.settingsPath =
         settingsFilePath(commandLine.settingsInConfigFolder, processEnvironment);
+    // For measuring the simulation's pace end to end (tests/e2e/pace_e2e.sh): one line per step.
+    if (!processEnvironment("ZENDROV_REPORT_STEPS").empty()) {
+        platform.afterStep = [](const Shell& shell) {
+            std::fputs(stepReport(shell).c_str(), stderr);
+        };
+    }
     Shell shell(std::move(platform));
     if (startUp(shell)) {
         catchTerminationSignals();
@@ -55,7 +62,8 @@ int main(int argc, char* argv[]) {
     }
     // For measuring the frame rate (scripts/measure-frame-rate); nothing is printed otherwise.
     if (!processEnvironment("ZENDROV_REPORT_FRAME_RATE").empty()) {
-        std::fprintf(stderr, "%s\n%s\n", frameRateReport(shell.frames).c_str(),
+        std::fprintf(stderr, "%s\n%s\n%s\n", frameRateReport(shell.frames).c_str(),
+                     stepRateReport(shell.frames).c_str(),
                      firstPresentReport(shell.frames).c_str());
     }
     return 0;

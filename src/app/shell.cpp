@@ -85,6 +85,23 @@ void followScreenRatio(Shell& shell) {
     }
 }
 
+// The pace follows the screen the main window is on: moved to another screen, or given another
+// mode, the window presents at the new rate from this frame on.
+void followRefreshRate(Shell& shell) {
+    double hz = 0.0;
+    if (shell.platform.refreshRate) {
+        hz = shell.platform.refreshRate();
+    } else if (shell.mainWindow && shell.mainWindow->screen()) {
+        hz = shell.mainWindow->screen()->refreshRate();
+    }
+    hz = usableRefreshRate(hz);
+    if (!shell.pacer || hz != shell.refreshRateHz) {
+        shell.refreshRateHz = hz;
+        shell.pacer.emplace(hz);
+        shell.stepScheduler.setRefreshRate(hz);
+    }
+}
+
 void createSettingsWindow(Shell& shell) {
     UiEventQueue& events = shell.events;
     shell.settingsWindow = std::make_unique<SettingsWindow>(
@@ -162,7 +179,7 @@ bool startUp(Shell& shell) {
     shell.audio->startEngineSound();
     keyGearDiagrams(*shell.dashboard);
 
-    shell.pacer.emplace(shell.mainWindow->screen()->refreshRate());
+    followRefreshRate(shell);
     return true;
 }
 
@@ -177,20 +194,35 @@ bool dispatchEvent(Shell& shell) {
     return actOnEvent(pollEvent(shell), dialog);
 }
 
-void pauseUntilRefresh(Shell& shell) {
+int pauseUntilRefresh(Shell& shell) {
     if (!shell.pacer) {
         std::this_thread::sleep_for(kFramePause);
-        return;
+        return 1;
     }
+    followRefreshRate(shell);
     // The 2 ms pause lasts until the refresh the frame is to be presented at: the frame is drawn
     // right before it, and the loop sleeps once per frame instead of twice. A clock, not the
     // window system, sets the pace: a compositor sends a hidden or minimised window no frame
     // callbacks, and the simulation must neither stall nor hurry then.
     const FramePacer::Clock::time_point now = shell.platform.now();
-    shell.platform.waitUntil(shell.pacer->nextPresentTime(now + kFramePause));
+    const FramePacer::Clock::time_point due = shell.pacer->nextPresentTime(now + kFramePause);
+    shell.platform.waitUntil(due);
+    return shell.stepScheduler.stepsForFrame(due);
 }
 
-void presentFrame(Shell& shell) {
+void runSimulationStep(Shell& shell) {
+    VehicleState& state = shell.state;
+    const DriveSettings& settings = shell.settings;
+    updateRoadSpeed(state, settings);
+    applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
+    applyStallRule(state);
+    shell.audio->updateEngineSound(state, settings);
+    if (shell.platform.afterStep) {
+        shell.platform.afterStep(shell);
+    }
+}
+
+void presentFrame(Shell& shell, int steps) {
     if (!shell.pacer) {
         return;
     }
@@ -200,7 +232,7 @@ void presentFrame(Shell& shell) {
         shell.mainWindow->surface()->present(shell.surface.backBuffer, changed);
         shell.shownSteps = shell.surface.steps;
     }
-    shell.frames.notePresent(shell.platform.now());
+    shell.frames.notePresent(shell.platform.now(), steps);
 }
 
 bool runFrame(Shell& shell) {
@@ -209,19 +241,27 @@ bool runFrame(Shell& shell) {
     if (!dispatchEvent(shell)) {
         return false;
     }
-    pauseUntilRefresh(shell);
+    const int steps = pauseUntilRefresh(shell);
+    // A frame that runs more than one step (a display slower than 60 Hz, a late frame) runs the
+    // extra ones first; the last one, or none on a display faster than 60 Hz, takes its place
+    // among the drawing stages, so that a 60 Hz frame keeps its order. The dashboard is drawn
+    // once, from the latest state: a frame without a step shows the same picture again, which
+    // costs next to nothing to present.
+    for (int step = 1; step < steps; ++step) {
+        selectActiveRatio(state, settings);
+        runSimulationStep(shell);
+    }
     selectActiveRatio(state, settings);
     followScreenRatio(shell);
     beginFrame(shell.surface);
     drawBackground(shell.surface, *shell.dashboard, state);
-    updateRoadSpeed(state, settings);
-    applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
-    applyStallRule(state);
-    shell.audio->updateEngineSound(state, settings);
+    if (steps > 0) {
+        runSimulationStep(shell);
+    }
     drawOverlay(shell.surface, *shell.dashboard, state);
     drawNeedles(shell.surface, *shell.dashboard, state);
     finishFrame(shell.surface);
-    presentFrame(shell);
+    presentFrame(shell, steps);
     return true;
 }
 
@@ -239,6 +279,7 @@ void shutDown(Shell& shell) {
     shell.dashboard.reset();
     shell.surface.backBuffer = QImage();
     shell.pacer.reset();
+    shell.refreshRateHz = 0.0;
     // 6. The controls go with their window; 7. the windows.
     shell.settingsWindow.reset();
     shell.mainWindow.reset();

@@ -14,6 +14,7 @@
 
 #include "app/frame_pacer.h"
 #include "app/frame_statistics.h"
+#include "app/step_scheduler.h"
 #include "app/ui_event.h"
 #include "audio/engine_audio.h"
 #include "audio/sound_mixer.h"
@@ -27,6 +28,7 @@
 
 namespace zendrov {
 
+struct Shell;
 class GameControllers;
 class KeyboardWithControllers;
 class MainWindow;
@@ -39,11 +41,17 @@ struct ShellPlatform {
     std::unique_ptr<RandomSource> random = std::make_unique<SystemRandomSource>();
     std::string settingsPath = kSettingsFileName;
     /// The clock that paces presents, and the wait for a present's time. The pace depends on them
-    /// alone, never on whether the window is shown, so a hidden or minimised window keeps one
-    /// simulation step per refresh.
+    /// alone, never on whether the window is shown, so a hidden or minimised window keeps its
+    /// simulation steps per second.
     std::function<FramePacer::Clock::time_point()> now = FramePacer::Clock::now;
     std::function<void(FramePacer::Clock::time_point)> waitUntil =
         [](FramePacer::Clock::time_point due) { std::this_thread::sleep_until(due); };
+    /// The refresh rate, in Hz, of the screen the main window is on, asked once per frame; when
+    /// empty, the main window's screen is asked.
+    std::function<double()> refreshRate;
+    /// Called after every simulation step, with the shell as the step left it; for tracing the
+    /// simulation's pace from outside.
+    std::function<void(const Shell&)> afterStep;
 };
 
 /// Everything of one run. Needs a QApplication for as long as it lives.
@@ -72,7 +80,10 @@ struct Shell {
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settingsWindow;
 
+    /// The refresh rate the pacer and the step scheduler work with.
+    double refreshRateHz = 0.0;
     std::optional<FramePacer> pacer;
+    StepScheduler stepScheduler;
     FrameStatistics frames;
 };
 
@@ -91,11 +102,17 @@ bool runFrame(Shell& shell);
 bool dispatchEvent(Shell& shell);
 
 /// Frame stage 2: pauses at least 2 ms, and until the display's next refresh, which the frame
-/// drawn after it is presented at.
-void pauseUntilRefresh(Shell& shell);
+/// drawn after it is presented at. Returns how many simulation steps that frame runs: 1 on a
+/// 60 Hz display; on others as many as keep the simulation at 60 steps a second.
+int pauseUntilRefresh(Shell& shell);
 
-/// Frame stage 10: shows the back buffer, at the refresh that stage 2 waited for.
-void presentFrame(Shell& shell);
+/// One simulation step: the road speed, the keyboard step, the stall rule and the engine sound,
+/// on the ratio selected for it.
+void runSimulationStep(Shell& shell);
+
+/// Frame stage 10: shows the back buffer, at the refresh that stage 2 waited for, and counts the
+/// frame with the `steps` it ran.
+void presentFrame(Shell& shell, int steps);
 
 /// Releases everything in a fixed order; does nothing for what was never set up, and nothing
 /// when called again.

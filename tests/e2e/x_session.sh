@@ -41,6 +41,19 @@ x_session_start_xvfb() {
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 }
 
+# Gives the Xvfb screen a mode at $2 Hz with the helper program $1 (screen_refresh_rate, built with
+# the tests), which holds the mode until x_session_stop ends it.
+x_session_set_refresh_rate() {
+    local tool=$1 hz=$2 fifo_dir rate=""
+    fifo_dir=$(mktemp -d)
+    mkfifo "$fifo_dir/rate"
+    "$tool" "$hz" >"$fifo_dir/rate" &
+    X_SESSION_PIDS+=($!)
+    read -r -t 10 rate <"$fifo_dir/rate" || true
+    rm -rf "$fifo_dir"
+    [ -n "$rate" ] || x_session_fail "the screen did not take a $hz Hz mode"
+}
+
 # Starts a window manager, so that Alt+F4 sends WM_DELETE_WINDOW and windows get frames.
 x_session_start_window_manager() {
     openbox --sm-disable >/dev/null 2>&1 &

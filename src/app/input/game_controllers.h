@@ -14,9 +14,10 @@ namespace zendrov {
 
 class GameControllers final : public ControllerKeySource {
   public:
-    /// While no controller is connected, update() looks for new ones in every this many frames
-    /// only (a sixth of a second at 60 Hz): the look costs system calls, and without a controller
-    /// it would be the only work controllers add to a frame. With one, it looks in every frame.
+    /// While no controller is connected, update() looks for new ones in every this many calls
+    /// only (the keyboard is read once per simulation step, so a sixth of a second): the look
+    /// costs system calls, and without a controller it would be the only work controllers add to
+    /// a step. With one, it looks in every call.
     static constexpr int kFramesBetweenLooks = 10;
 
     /// Starts SDL's game-controller subsystem; failing that, stays without controllers.
