@@ -22,6 +22,8 @@ struct DriveSettings {
     int32_t nitroStrength = 0;
     /// Sound volume, percent of full amplitude; the audio limits it to 0..100.
     int32_t volumePercent = 0;
+
+    friend bool operator==(const DriveSettings&, const DriveSettings&) = default;
 };
 
 /// The values a missing settings file or a missing key stands for.

@@ -1,5 +1,7 @@
 #include "sim/drivetrain.h"
 
+#include <optional>
+
 #include "sim/number_conversion.h"
 #include "sim/simulation_constants.h"
 
@@ -46,19 +48,6 @@ void decay(VehicleState& state, RandomSource& random) {
     }
 }
 
-void revUp(VehicleState& state, const DriveSettings& settings) {
-    if (state.gear == 0) {
-        const int32_t gain =
-            wrappingAdd(truncatingDiv(state.rpm, C::neutralRevDivisor), C::neutralRevStep);
-        state.rpm = wrappingAdd(state.rpm, gain);
-        return;
-    }
-    const std::size_t g = gearIndex(state.gear);
-    const double rpm = widen(state.rpm);
-    state.rpm = roundToInt32(widen(settings.gearRatio[g]) * widen(C::gearRevGain[g]) + rpm +
-                             rpm / widen(C::gearRevDivisor[g]));
-}
-
 // The limiter band edges rpmLimit +- 200 and the cut to rpmLimit - 500 wrap in 32 bits like all
 // other integer arithmetic. Only limits within 500 of the 32-bit edges are affected: a limit near
 // INT32_MAX wraps its upper edge to a large negative number, so the throttle only decays; a limit
@@ -76,7 +65,7 @@ void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings,
     } else if (state.rpm >= wrappingSub(limit, C::limiterHalfBand)) {
         state.rpm = wrappingSub(limit, C::limiterCutDrop);
     } else {
-        revUp(state, settings);
+        state.rpm = revvedUpRpm(state.rpm, state.gear, settings);
     }
 }
 
@@ -177,10 +166,7 @@ void selectActiveRatio(VehicleState& state, const DriveSettings& settings) {
 
 void updateRoadSpeed(VehicleState& state, const DriveSettings& settings) {
     if (state.engineOff == 0 && state.gear > 0) {
-        const float wheelRpm =
-            toSingle(widen(state.rpm) / (widen(state.activeRatio) * widen(settings.axleRatio)));
-        state.speedKmh = toSingle(widen(settings.tyreCircumferenceMm) * widen(C::speedFactor) *
-                                  widen(wheelRpm) / widen(C::speedDivisor));
+        state.speedKmh = roadSpeedKmh(state.rpm, state.activeRatio, settings);
         return;
     }
     if (state.engineOff != 0) {
@@ -213,6 +199,50 @@ void applyStallRule(VehicleState& state) {
         state.engineOff = 1;
         state.rpm = 0;
     }
+}
+
+int32_t revvedUpRpm(int32_t rpm, int gear, const DriveSettings& settings) {
+    if (gear <= 0 || gear > kGearCount) {
+        return wrappingAdd(
+            rpm, wrappingAdd(truncatingDiv(rpm, C::neutralRevDivisor), C::neutralRevStep));
+    }
+    const std::size_t g = gearIndex(gear);
+    const double value = widen(rpm);
+    return roundToInt32(widen(settings.gearRatio[g]) * widen(C::gearRevGain[g]) + value +
+                        value / widen(C::gearRevDivisor[g]));
+}
+
+float roadSpeedKmh(int32_t rpm, float ratio, const DriveSettings& settings) {
+    const float wheelRpm = toSingle(widen(rpm) / (widen(ratio) * widen(settings.axleRatio)));
+    return toSingle(widen(settings.tyreCircumferenceMm) * widen(C::speedFactor) * widen(wheelRpm) /
+                    widen(C::speedDivisor));
+}
+
+std::optional<int32_t> limiterPeakRpm(int gear, const DriveSettings& settings) {
+    const int32_t bandStart = wrappingSub(settings.rpmLimit, C::limiterHalfBand);
+    const int32_t bandEnd = wrappingAdd(settings.rpmLimit, C::limiterHalfBand);
+    // Each step's idle raise follows its throttle, as in applyControls.
+    const auto raised = [](int32_t rpm) {
+        return rpm < C::idleRaiseBelowRpm ? wrappingAdd(rpm, C::idleRaiseStep) : rpm;
+    };
+    int32_t rpm = raised(wrappingSub(settings.rpmLimit, C::limiterCutDrop));
+    // A sane gearbox climbs the 300 rpm from the cut to the band in a few dozen steps.
+    constexpr int kMostSteps = 10000;
+    for (int step = 0; step < kMostSteps; ++step) {
+        if (rpm < C::stallRpm) {
+            return std::nullopt;
+        }
+        if (rpm >= bandStart) {
+            // Past the band's upper edge the throttle decays instead of cutting.
+            return rpm < bandEnd ? std::optional<int32_t>(rpm) : std::nullopt;
+        }
+        const int32_t next = raised(revvedUpRpm(rpm, gear, settings));
+        if (next <= rpm) {
+            return std::nullopt;
+        }
+        rpm = next;
+    }
+    return std::nullopt;
 }
 
 int32_t revMatchedRpm(int32_t rpm, float fromRatio, float toRatio) {

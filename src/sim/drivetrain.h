@@ -4,6 +4,7 @@
 // updateRoadSpeed, applyControls, applyStallRule.
 
 #include <cstdint>
+#include <optional>
 
 #include "sim/audio_cue.h"
 #include "sim/drive_settings.h"
@@ -28,5 +29,18 @@ void applyStallRule(VehicleState& state);
 
 /// Engine speed after a shift: rpm / fromRatio x toRatio, rounded to nearest, ties to even.
 int32_t revMatchedRpm(int32_t rpm, float fromRatio, float toRatio);
+
+/// Engine speed after one step of throttle below the limiter band in `gear` (0 for neutral).
+int32_t revvedUpRpm(int32_t rpm, int gear, const DriveSettings& settings);
+
+/// Road speed, km/h, that engine speed `rpm` gives through the gear `ratio`, the axle and the
+/// tyre, as the step derives it while a gear is engaged and the engine runs.
+float roadSpeedKmh(int32_t rpm, float ratio, const DriveSettings& settings);
+
+/// The highest engine speed that full throttle reaches in `gear` against the limiter: the
+/// throttle steps from the limiter's cut until one lands in the limiter band, where the next
+/// step cuts again. Nothing where the gear never gets there (a ratio of 0 or below, a limit the
+/// engine stalls under).
+std::optional<int32_t> limiterPeakRpm(int gear, const DriveSettings& settings);
 
 }  // namespace zendrov
