@@ -104,11 +104,14 @@ TEST_F(StartUp, MainWindowIsFixedAndCentredWithMenuAndWholeSurface) {
     EXPECT_EQ(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
 }
 
-TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainText) {
+TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainTextAndExtrasFollowsIt) {
     Shell& shell = startedShell();
     const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
+    ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
+    ASSERT_FALSE(menus[1]->menu()->actions().isEmpty());
+    EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("Getriebediagramm"));
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Einstellungen"));

@@ -1,9 +1,11 @@
 #include "app/shell.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QScreen>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "app/window/main_window.h"
 #include "app/window/surface_widget.h"
 #include "dashboard/frame_drawing.h"
+#include "gearing/gearing_window.h"
 #include "settings/settings_window.h"
 #include "sim/drivetrain.h"
 #include "sim/simulation_constants.h"
@@ -102,6 +105,29 @@ void followRefreshRate(Shell& shell) {
     }
 }
 
+// The gearing window counts as part of the dashboard for the keys: they act while it or the main
+// window is active.
+void createGearingWindow(Shell& shell) {
+    shell.gearingWindow = std::make_unique<GearingWindow>();
+    shell.keyboardDevice->addCompanionWindow(shell.gearingWindow.get());
+    QAction* open = shell.mainWindow->extrasMenu()->addAction(QStringLiteral("Getriebediagramm"));
+    GearingWindow* window = shell.gearingWindow.get();
+    QObject::connect(open, &QAction::triggered, window, [window] { window->open(); });
+}
+
+// The gearing window follows the latest step, and the settings dialog's fields while it is
+// open; nothing of it runs while the window is closed.
+void followGearingWindow(Shell& shell) {
+    if (!shell.gearingWindow || !shell.gearingWindow->isVisible()) {
+        return;
+    }
+    std::optional<DriveSettings> preview;
+    if (shell.settingsWindow && shell.settingsWindow->isVisible()) {
+        preview = shell.settingsWindow->settingsFromFields();
+    }
+    shell.gearingWindow->follow(shell.state, shell.settings, preview, shell.acceleration);
+}
+
 void createSettingsWindow(Shell& shell) {
     UiEventQueue& events = shell.events;
     shell.settingsWindow = std::make_unique<SettingsWindow>(
@@ -176,6 +202,7 @@ bool startUp(Shell& shell) {
     shell.audio->loadSounds();
     loadDashboardImages(*shell.dashboard);
     createSettingsWindow(shell);
+    createGearingWindow(shell);
     shell.audio->startEngineSound();
     keyGearDiagrams(*shell.dashboard);
 
@@ -217,6 +244,8 @@ void runSimulationStep(Shell& shell) {
     applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
     applyStallRule(state);
     shell.audio->updateEngineSound(state, settings);
+    noteAccelerationStep(shell.acceleration, state, keyHeld(shell.keyboard, KeyCode::W),
+                         keyHeld(shell.keyboard, KeyCode::S));
     if (shell.platform.afterStep) {
         shell.platform.afterStep(shell);
     }
@@ -262,6 +291,7 @@ bool runFrame(Shell& shell) {
     drawNeedles(shell.surface, *shell.dashboard, state);
     finishFrame(shell.surface);
     presentFrame(shell, steps);
+    followGearingWindow(shell);
     return true;
 }
 
@@ -281,6 +311,7 @@ void shutDown(Shell& shell) {
     shell.pacer.reset();
     shell.refreshRateHz = 0.0;
     // 6. The controls go with their window; 7. the windows.
+    shell.gearingWindow.reset();
     shell.settingsWindow.reset();
     shell.mainWindow.reset();
 }

@@ -21,6 +21,7 @@
 #include "dashboard/dashboard.h"
 #include "dashboard/drawing_surface.h"
 #include "settings/settings_file.h"
+#include "sim/acceleration_timer.h"
 #include "sim/drive_settings.h"
 #include "sim/keyboard_input.h"
 #include "sim/random_source.h"
@@ -30,6 +31,7 @@ namespace zendrov {
 
 struct Shell;
 class GameControllers;
+class GearingWindow;
 class KeyboardWithControllers;
 class MainWindow;
 class SettingsWindow;
@@ -79,6 +81,10 @@ struct Shell {
     std::unique_ptr<EngineAudio> audio;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settingsWindow;
+    /// "Extras" > "Getriebediagramm"; drawn only while it is shown.
+    std::unique_ptr<GearingWindow> gearingWindow;
+    /// Measured on every step, whether the gearing window is shown or not.
+    AccelerationTimes acceleration;
 
     /// The refresh rate the pacer and the step scheduler work with.
     double refreshRateHz = 0.0;

@@ -44,6 +44,9 @@ class SettingsWindow : public QWidget {
     /// not be replaced, in which case neither changes and a "Fehler" box tells the user why.
     bool saveSettingsDialog(DriveSettings& live);
 
+    /// The values the fields and the slider hold now, read by the same rules "Speichern" uses.
+    DriveSettings settingsFromFields() const;
+
     /// Control number 0 to 25, for tests that click and type as a user would.
     QWidget* control(int number) const;
     /// The box that reports a failed save; null until a save has failed.
@@ -61,7 +64,6 @@ class SettingsWindow : public QWidget {
     void centreAgainOnceFramed();
     void reportSaveFailure(SaveFailure failure);
     void fillFromSettingsFile();
-    DriveSettings settingsFromFields() const;
     std::string fieldText(int number) const;
     void setFieldText(int number, const std::string& text);
     void reportActivity(int number);

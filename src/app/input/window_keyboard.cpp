@@ -36,8 +36,39 @@ void WindowKeyboard::setForegroundWindow(QWidget* window) {
     keysMayHaveChanged();
 }
 
+void WindowKeyboard::addCompanionWindow(QWidget* window) {
+    companionWindows_.emplace_back(window);
+}
+
+bool WindowKeyboard::foregroundActive() const {
+    if (foregroundWindow_ == nullptr) {
+        return false;
+    }
+    if (foregroundWindow_->isActiveWindow()) {
+        return true;
+    }
+    for (const QPointer<QWidget>& companion : companionWindows_) {
+        if (companion != nullptr && companion->isActiveWindow()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowKeyboard::countsAsForeground(const QObject* window) const {
+    if (window == foregroundWindow_) {
+        return true;
+    }
+    for (const QPointer<QWidget>& companion : companionWindows_) {
+        if (window == companion) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool WindowKeyboard::read(KeySnapshot& held) {
-    if (foregroundWindow_ == nullptr || !foregroundWindow_->isActiveWindow()) {
+    if (!foregroundActive()) {
         readWhileActive_ = false;
         return false;
     }
@@ -71,7 +102,7 @@ bool WindowKeyboard::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::WindowDeactivate:
             keysMayHaveChanged();
-            if (watched == foregroundWindow_) {
+            if (foregroundWindow_ != nullptr && countsAsForeground(watched)) {
                 held_.reset();
             }
             break;

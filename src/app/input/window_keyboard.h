@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 #include "app/input/physical_key_state.h"
 #include "sim/keyboard_input.h"
@@ -33,6 +34,9 @@ class WindowKeyboard final : public QObject, public KeyboardDevice {
 
     /// The window whose activation allows reading; until it is set, read() fails.
     void setForegroundWindow(QWidget* window);
+    /// A window that counts as part of the foreground window: while it is active, the keys are
+    /// read as while the foreground window is.
+    void addCompanionWindow(QWidget* window);
 
     bool read(KeySnapshot& held) override;
 
@@ -42,9 +46,12 @@ class WindowKeyboard final : public QObject, public KeyboardDevice {
   private:
     void noteKey(const QKeyEvent& event, bool down);
     void keysMayHaveChanged();
+    bool foregroundActive() const;
+    bool countsAsForeground(const QObject* window) const;
 
     std::unique_ptr<PhysicalKeyState> physical_;
     QPointer<QWidget> foregroundWindow_;
+    std::vector<QPointer<QWidget>> companionWindows_;
     /// The keys down by the key events, for when the window system cannot tell.
     KeySnapshot held_;
     bool readsNativeScanCodes_ = false;

@@ -1,10 +1,13 @@
 #pragma once
 
 // Window 0: title "Zendrov", a close box and the window menu but no minimise or maximise button,
-// fixed size, centred on the primary screen; the "Datei" menu above the drawing surface. Its close
+// fixed size, centred on the primary screen; the "Datei" menu, and "Extras" right of it, above the
+// drawing surface. Its close
 // requests and menu choices become UiEvents; the window never closes itself.
 
 #include <QMainWindow>
+
+class QMenu;
 
 #include "app/ui_event.h"
 
@@ -19,6 +22,9 @@ class MainWindow final : public QMainWindow {
 
     /// The menu bar with its one menu "Datei": "Einstellungen" (item 0) and "Beenden" (item 1).
     void attachMenuBar();
+    /// The menu "Extras" to the right of "Datei", made on first use; the program's additions to
+    /// what the window offers go there, so that "Datei" keeps its two items.
+    QMenu* extrasMenu();
     /// The 566 x 220 surface below the menu bar; the window takes exactly the size both need.
     void attachDrawingSurface();
     /// Shows and activates the window, centred on the primary screen with its frame.
@@ -35,6 +41,7 @@ class MainWindow final : public QMainWindow {
 
     UiEventQueue& events_;
     SurfaceWidget* surface_ = nullptr;
+    QMenu* extras_ = nullptr;
     /// The frame size the window was centred for. A window manager tells the frame only once the
     /// window is up, so the first move that shows a different frame centres the window again;
     /// later moves are the user's.

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "app/input/window_keyboard.h"
+#include "app/window/main_window.h"
+#include "gearing/gearing_chart_view.h"
+#include "gearing/gearing_window.h"
+#include "settings/program_preferences.h"
+#include "settings/settings_window.h"
+#include "shell_fixture.h"
+
+namespace zendrov {
+namespace {
+
+constexpr int kSecondGearField = 4;
+
+std::optional<float> ratioOfLine(const GearingChart& chart, int gear) {
+    for (const GearLine& line : chart.lines) {
+        if (line.gear == gear) {
+            return line.ratio;
+        }
+    }
+    return std::nullopt;
+}
+
+class GearingWindowOfTheShell : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell = &startedShell();
+        openFromTheMenu();
+        ASSERT_TRUE(shell->gearingWindow->isVisible());
+        ASSERT_TRUE(runFrame(*shell));
+    }
+
+    void openFromTheMenu() {
+        QMenu* extras = shell->mainWindow->menuBar()->actions().at(1)->menu();
+        extras->actions().at(0)->trigger();
+    }
+
+    void openSettingsDialog() {
+        shell->mainWindow->menuBar()->actions().at(0)->menu()->actions().at(0)->trigger();
+        ASSERT_TRUE(runFrame(*shell));
+        ASSERT_TRUE(shell->settingsWindow->isVisible());
+    }
+
+    void typeInto(int field, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(shell->settingsWindow->control(field));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    GearingWindow& window() { return *shell->gearingWindow; }
+
+    Shell* shell = nullptr;
+};
+
+TEST_F(GearingWindowOfTheShell, ShowsTheLiveSettingsSolidAndNoPreviewWithoutTheDialog) {
+    EXPECT_EQ(ratioOfLine(window().liveChart(), 2), 2.3f);
+    EXPECT_FALSE(window().previewChart());
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Getriebe"));
+    EXPECT_EQ(window().table()->item(0, 1)->text(), QStringLiteral("2,30"));
+    EXPECT_EQ(window().table()->item(1, 0)->text(),
+              QString::fromStdString(germanNumber(window().liveChart().lines[0].topSpeedKmh, 1) +
+                                     " km/h"));
+}
+
+// Typed values move the dashed lines within one frame, read as "Speichern" reads them (a comma
+// does not separate decimals); only "Speichern" moves the solid ones.
+TEST_F(GearingWindowOfTheShell, PreviewFollowsTheDialogsFieldsAndSavingMakesThemLive) {
+    openSettingsDialog();
+    ASSERT_TRUE(window().previewChart());
+    EXPECT_EQ(ratioOfLine(*window().previewChart(), 2), 2.3f);
+    const int layersBefore = window().chartView()->layersDrawn();
+
+    typeInto(kSecondGearField, QStringLiteral("1,9"));
+    ASSERT_TRUE(runFrame(*shell));
+    EXPECT_EQ(ratioOfLine(*window().previewChart(), 2), 1.0f);
+    EXPECT_EQ(ratioOfLine(window().liveChart(), 2), 2.3f);
+    window().chartView()->repaint();
+    EXPECT_GT(window().chartView()->layersDrawn(), layersBefore);
+
+    qobject_cast<QAbstractButton*>(shell->settingsWindow->control(kSaveButton))->click();
+    // The typing queued its own events before the click; one event is handled per frame.
+    for (int frame = 0; frame < 50 && shell->settingsWindow->isVisible(); ++frame) {
+        ASSERT_TRUE(runFrame(*shell));
+    }
+    ASSERT_FALSE(shell->settingsWindow->isVisible());
+    ASSERT_TRUE(runFrame(*shell));
+    EXPECT_EQ(ratioOfLine(window().liveChart(), 2), 1.0f);
+    EXPECT_FALSE(window().previewChart());
+}
+
+TEST_F(GearingWindowOfTheShell, ARatioOfZeroGivesANoteAndNoLine) {
+    openSettingsDialog();
+    typeInto(kSecondGearField, QStringLiteral("0"));
+    ASSERT_TRUE(runFrame(*shell));
+    EXPECT_FALSE(ratioOfLine(*window().previewChart(), 2));
+    EXPECT_TRUE(ratioOfLine(*window().previewChart(), 3));
+    EXPECT_TRUE(window().notesText().contains(QStringLiteral("Vorschau: 2. Gang")))
+        << window().notesText().toStdString();
+    // The live chart and its table are untouched.
+    EXPECT_TRUE(ratioOfLine(window().liveChart(), 2));
+}
+
+TEST_F(GearingWindowOfTheShell, MeasuresALaunchOnTheSimulationsSteps) {
+    shell->acceleration.best[1] = 488;  // 8.13 s
+    ASSERT_TRUE(runFrame(*shell));
+    EXPECT_EQ(window().statusText(), QStringLiteral("Beste Zeit 0–100 km/h: 8,13 s"));
+}
+
+TEST_F(GearingWindowOfTheShell, KeepsItsSizeInTheProgramsOwnPreferences) {
+    window().resize(700, 450);
+    window().hide();
+    GearingWindow again;
+    EXPECT_EQ(again.size(), QSize(700, 450));
+    EXPECT_TRUE(programPreferences()->contains(QStringLiteral("getriebe/geometry")));
+    // Never in the settings file.
+    EXPECT_FALSE(std::filesystem::exists(settingsPath_));
+}
+
+// Clicked, the window keeps the keys working as the main window does; the settings dialog still
+// stops them. (That opening it leaves the main window active is checked on X11 end to end: the
+// offscreen platform activates every window it shows.)
+TEST_F(GearingWindowOfTheShell, CountsAsPartOfTheDashboardForTheKeys) {
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const int32_t before = shell->state.rpm;
+    QTest::keyPress(&window(), Qt::Key_W);
+    for (int frame = 0; frame < 20; ++frame) {
+        ASSERT_TRUE(runFrame(*shell));
+    }
+    QTest::keyRelease(&window(), Qt::Key_W);
+    EXPECT_GT(shell->state.rpm, before + 500);
+
+    shell->settingsWindow->showSettingsDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell->settingsWindow.get()));
+    KeySnapshot held;
+    EXPECT_FALSE(shell->keyboardDevice->read(held));
+}
+
+}  // namespace
+}  // namespace zendrov
