@@ -1,13 +1,17 @@
 // The drivetrain under arbitrary settings and key streams. The first bytes are the raw settings
 // (any float bit pattern but NaN, which no settings source produces, and any integer); each
 // further byte is one frame: which of the seven keys are down, or an unreadable keyboard. The
-// frame must never fault and must always end with the state inside its invariants.
+// frame must never fault and must always end with the state inside its invariants. The rules the
+// gearing chart takes from the drivetrain (each gear's limiter peak and the road speed there) and
+// the acceleration stopwatch run on the same settings and steps.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "sim/acceleration_timer.h"
 #include "sim/drivetrain.h"
 
 namespace {
@@ -88,6 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.nitroStrength = in.next<int32_t>();
     settings.volumePercent = in.next<int32_t>();
 
+    for (int gear = 1; gear <= kGearCount; ++gear) {
+        if (const std::optional<int32_t> peak = limiterPeakRpm(gear, settings)) {
+            static_cast<void>(roadSpeedKmh(*peak, gearRatioOf(settings, gear), settings));
+        }
+    }
+
+    AccelerationTimes times;
     VehicleState state;
     state.rpm = 1000;
     state.nitroReserve = 300;
@@ -102,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         updateRoadSpeed(state, settings);
         applyControls(state, settings, keyboard, random, sink);
         applyStallRule(state);
+        noteAccelerationStep(times, state, keyHeld(keyboard, KeyCode::W),
+                             keyHeld(keyboard, KeyCode::S));
         const bool ok = (state.rpm == 0 || state.rpm >= 350) && state.gear >= 0 &&
                         state.gear <= 6 && state.nitroReserve >= 0 && state.nitroReserve <= 301 &&
                         (state.engineOff == 0 || state.engineOff == 1);
