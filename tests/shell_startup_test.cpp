@@ -11,6 +11,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/surface_widget.h"
+#include "gearing/gearing_window.h"
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
 
@@ -112,6 +113,11 @@ TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainTextAndExtrasFollows
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
     ASSERT_FALSE(menus[1]->menu()->actions().isEmpty());
     EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("Getriebediagramm"));
+    // The gearing window is made only when it is first opened.
+    EXPECT_EQ(shell.gearingWindow, nullptr);
+    menus[1]->menu()->actions()[0]->trigger();
+    ASSERT_NE(shell.gearingWindow, nullptr);
+    EXPECT_TRUE(shell.gearingWindow->isVisible());
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Einstellungen"));

@@ -105,14 +105,18 @@ void followRefreshRate(Shell& shell) {
     }
 }
 
-// The gearing window counts as part of the dashboard for the keys: they act while it or the main
-// window is active.
-void createGearingWindow(Shell& shell) {
-    shell.gearingWindow = std::make_unique<GearingWindow>();
-    shell.keyboardDevice->addCompanionWindow(shell.gearingWindow.get());
+// "Extras" > "Getriebediagramm". The window is made when it is first opened, so that it costs
+// nothing, memory included, in a run that never opens it. It counts as part of the dashboard for
+// the keys: they act while it or the main window is active.
+void addGearingMenuItem(Shell& shell) {
     QAction* open = shell.mainWindow->extrasMenu()->addAction(QStringLiteral("Getriebediagramm"));
-    GearingWindow* window = shell.gearingWindow.get();
-    QObject::connect(open, &QAction::triggered, window, [window] { window->open(); });
+    QObject::connect(open, &QAction::triggered, shell.mainWindow.get(), [&shell] {
+        if (!shell.gearingWindow) {
+            shell.gearingWindow = std::make_unique<GearingWindow>();
+            shell.keyboardDevice->addCompanionWindow(shell.gearingWindow.get());
+        }
+        shell.gearingWindow->open();
+    });
 }
 
 // The gearing window follows the latest step, and the settings dialog's fields while it is
@@ -202,7 +206,7 @@ bool startUp(Shell& shell) {
     shell.audio->loadSounds();
     loadDashboardImages(*shell.dashboard);
     createSettingsWindow(shell);
-    createGearingWindow(shell);
+    addGearingMenuItem(shell);
     shell.audio->startEngineSound();
     keyGearDiagrams(*shell.dashboard);
 

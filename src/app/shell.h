@@ -81,7 +81,7 @@ struct Shell {
     std::unique_ptr<EngineAudio> audio;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settingsWindow;
-    /// "Extras" > "Getriebediagramm"; drawn only while it is shown.
+    /// "Extras" > "Getriebediagramm"; made when first opened, drawn only while it is shown.
     std::unique_ptr<GearingWindow> gearingWindow;
     /// Measured on every step, whether the gearing window is shown or not.
     AccelerationTimes acceleration;
