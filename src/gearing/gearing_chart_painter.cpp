@@ -150,7 +150,7 @@ void paintLines(QPainter& painter, const PlotArea& area, const ChartAxes& axes,
         }
         QPen pen(colour, engaged ? kEngagedLineWidth : (preview ? kPreviewLineWidth : kLineWidth));
         pen.setStyle(preview ? Qt::DashLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::RoundCap);
+        pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
         painter.drawLine(pointAt(area, axes, 0.0, 0.0), top);
         if (!preview) {
