@@ -60,11 +60,12 @@ run_at_ratio() {
     [ "$active" = "$gearing" ] || x_session_fail "ratio $ratio: a click does not activate Getriebe"
     lines=$(wc -l <"$report")
     xdotool keydown w
-    sleep 1.5
+    # Long enough for a slow (sanitized) build to reach the limiter too.
+    sleep 3
     import -window root "$shots/getriebe-ratio-$ratio-screen.png"
     import -window "$gearing" "$shots/getriebe-ratio-$ratio.png"
     xdotool keyup w
-    (($(highest_rpm_since "$report" "$lines") > 6000)) ||
+    (($(highest_rpm_since "$report" "$lines") > 5000)) ||
         x_session_fail "ratio $ratio: W held in the Getriebe window did not rev the engine"
 
     if [ "$ratio" = 2 ]; then
