@@ -1,8 +1,9 @@
 #pragma once
 
 // The mixer that EngineAudio plays through: numbered sounds with one main playback each, extra
-// playbacks that share the sample data, per-sound playback rate and volume. The OpenAL mixer is
-// the real one; tests use a recording one.
+// playbacks that share the sample data, per-sound playback rate and volume, and for main
+// playbacks that are heard blended together a share of the blend, pause and resume, and their
+// position. The OpenAL mixer is the real one; tests use a recording one.
 //
 // A sound that was never loaded, or whose image was malformed, is absent: every operation on it
 // does nothing.
