@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,14 +29,16 @@ std::string number(float value) {
     return text;
 }
 
-// Writes every mixer call down as one readable line (position queries are answered from
-// `positions`, not written). Its output can be lost, and comes back at the first attempt to
-// reopen it.
+// Writes every mixer call down as one readable line. Position queries are answered from
+// `positions`, not written; loads, starts, stops and seeks set them, and the test moves on the
+// main playbacks that are `playing`.
+// Its output can be lost, and comes back at the first attempt to reopen it.
 class RecordingMixer final : public SoundMixer {
   public:
     Calls calls;
     std::map<int, std::vector<uint8_t>> images;
     std::map<int, int32_t> positions;
+    std::set<int> playing;
     bool opens = true;
     bool connected = true;
 
@@ -46,6 +49,8 @@ class RecordingMixer final : public SoundMixer {
     bool loadSound(int sound, std::span<const uint8_t> wavImage) override {
         calls.push_back("load " + std::to_string(sound));
         images[sound].assign(wavImage.begin(), wavImage.end());
+        positions[sound] = 0;
+        playing.erase(sound);
         return true;
     }
     void playSound(int sound, Playback playback, Repeat repeat,
@@ -54,6 +59,10 @@ class RecordingMixer final : public SoundMixer {
                         (playback == Playback::Main ? " main" : " extra") +
                         (repeat == Repeat::Loop ? " loop " : " once ") +
                         (volumePercent ? std::to_string(*volumePercent) : "-"));
+        if (playback == Playback::Main) {
+            positions[sound] = 0;
+            playing.insert(sound);
+        }
     }
     void setPlaybackRate(int sound, int32_t rateHz) override {
         calls.push_back("rate " + std::to_string(sound) + " " + std::to_string(rateHz));
@@ -64,15 +73,24 @@ class RecordingMixer final : public SoundMixer {
     void setMixShare(int sound, float share) override {
         calls.push_back("share " + std::to_string(sound) + " " + number(share));
     }
-    void stopAndRewind(int sound) override { calls.push_back("stop " + std::to_string(sound)); }
-    void pauseSound(int sound) override { calls.push_back("pause " + std::to_string(sound)); }
+    void stopAndRewind(int sound) override {
+        calls.push_back("stop " + std::to_string(sound));
+        positions[sound] = 0;
+        playing.erase(sound);
+    }
+    void pauseSound(int sound) override {
+        calls.push_back("pause " + std::to_string(sound));
+        playing.erase(sound);
+    }
     std::optional<int32_t> mainPosition(int sound) override { return positions[sound]; }
     void setMainPosition(int sound, int32_t frame) override {
         calls.push_back("seek " + std::to_string(sound) + " " + std::to_string(frame));
+        positions[sound] = frame;
     }
     void resumeSound(int sound, Repeat repeat) override {
         calls.push_back("resume " + std::to_string(sound) +
                         (repeat == Repeat::Loop ? " loop" : " once"));
+        playing.insert(sound);
     }
     bool outputConnected() override { return connected; }
     ReopenProgress reopenOutput() override {
@@ -91,11 +109,18 @@ class EngineAudioTest : public testing::Test {
   protected:
     Calls takeCalls() { return std::exchange(mixer.calls, {}); }
 
-    void step(int32_t rpm, bool throttle = false) {
+    // One simulation step; then, unless told otherwise, the mixer plays on for a while, which
+    // moves every playing main playback on.
+    void step(int32_t rpm, bool throttle = false, bool mixerPlaysOn = true) {
         VehicleState state;
         state.rpm = rpm;
         state.throttle = throttle ? 1 : 0;
         audio.updateEngineSound(state, settings);
+        if (mixerPlaysOn) {
+            for (const int sound : mixer.playing) {
+                mixer.positions[sound] += 735;
+            }
+        }
     }
 
     // The shares a sound was given, in order.
@@ -332,6 +357,18 @@ TEST_F(EngineAudioTest, StallSilencesTheVoiceUntilTheEngineIsStartedAgain) {
                                   "share 0 0.92388", "rate 9 42000", "volume 9 50",
                                   "share 9 0.382683", "seek 9 0", "resume 9 loop"}))
         << "from the beginning, and off load";
+}
+
+TEST_F(EngineAudioTest, ASilentLoopIsPausedOnlyOnceTheMixerHasPlayedOn) {
+    audio.startEngineSound();
+    step(1575, false, false);  // the idle falls silent
+    step(1575, false, false);  // a second step before the mixer has played anything
+    Calls calls = takeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pause 0"), 0);
+    step(1575);
+    step(1575);
+    calls = takeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pause 0"), 1);
 }
 
 TEST_F(EngineAudioTest, AStopRewindsPausedLoopsToo) {

@@ -70,9 +70,10 @@ void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettin
 }
 
 // Every layer the blend hears plays at the pitch that matches its firing to the engine, at the
-// volume times its share; a layer that falls silent first goes to share 0 and is paused a step
-// later, so it never stops mid-waveform, and goes on from there when it is heard again, moved to
-// fire in step with the loudest layer already playing.
+// volume times its share. A layer that falls silent first goes to share 0, and is paused in a
+// later step once its playback has moved on, so the mixer has taken it down to silence first (two
+// steps can come without a mix between them); it goes on from there when it is heard again,
+// moved to fire in step with the loudest layer already playing.
 void EngineAudio::blendVoice(int32_t rpm, int32_t volumePercent) {
     if (!voiceRunning_) {
         return;
@@ -97,15 +98,15 @@ void EngineAudio::blendVoice(int32_t rpm, int32_t volumePercent) {
                 mixer_.resumeSound(layer.sound, Repeat::Loop);
                 layers_[i] = LayerState::Playing;
             }
-            faded_[i] = false;
+            fadedAt_[i].reset();
         } else if (layers_[i] == LayerState::Playing) {
-            if (faded_[i]) {
+            if (!fadedAt_[i]) {
+                mixer_.setMixShare(layer.sound, 0.0f);
+                fadedAt_[i] = mixer_.mainPosition(layer.sound).value_or(0);
+            } else if (mixer_.mainPosition(layer.sound) != fadedAt_[i]) {
                 mixer_.pauseSound(layer.sound);
                 layers_[i] = LayerState::Paused;
-                faded_[i] = false;
-            } else {
-                mixer_.setMixShare(layer.sound, 0.0f);
-                faded_[i] = true;
+                fadedAt_[i].reset();
             }
         }
     }
@@ -137,7 +138,7 @@ void EngineAudio::stopVoice() {
             mixer_.stopAndRewind(kVoiceLayers[i].sound);
             layers_[i] = LayerState::Stopped;
         }
-        faded_[i] = false;
+        fadedAt_[i].reset();
     }
     voiceRunning_ = false;
 }
@@ -147,7 +148,7 @@ void EngineAudio::stopVoice() {
 void EngineAudio::restoreSounds(const VehicleState& state, const DriveSettings& settings) {
     loadSounds();
     layers_.fill(LayerState::Stopped);
-    faded_.fill(false);
+    fadedAt_.fill(std::nullopt);
     voiceRunning_ = false;
     if (state.rpm >= SimulationConstants::engineSilentBelowRpm) {
         startVoice(settings.volumePercent);

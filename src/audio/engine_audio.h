@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "audio/engine_voice.h"
 #include "audio/output_reconnect.h"
@@ -57,9 +58,9 @@ class EngineAudio final : public AudioCueSink {
     /// Whether the voice has been started and not stopped since: only a start plays it again.
     bool voiceRunning_ = false;
     std::array<LayerState, kVoiceLayerCount> layers_{};
-    /// Layers that were playing at share 0 through the last step: paused in this one, once the
-    /// mixer has had time to take them down to silence.
-    std::array<bool, kVoiceLayerCount> faded_{};
+    /// Where each layer playing at share 0 was when it was given that share: it is paused once
+    /// it has moved on from there.
+    std::array<std::optional<int32_t>, kVoiceLayerCount> fadedAt_{};
     float loadShare_ = 0.0f;
     bool nitroFired_ = false;
 };
