@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +18,27 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Writes every mixer call down as one readable line. Its output can be lost, and comes back at
-// the first attempt to reopen it.
+Calls operator+(Calls a, const Calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Writes every mixer call down as one readable line. Position queries are answered from
+// `positions`, not written; loads, starts, stops and seeks set them, and the test moves on the
+// main playbacks that are `playing`.
+// Its output can be lost, and comes back at the first attempt to reopen it.
 class RecordingMixer final : public SoundMixer {
   public:
     Calls calls;
     std::map<int, std::vector<uint8_t>> images;
+    std::map<int, int32_t> positions;
+    std::set<int> playing;
     bool opens = true;
     bool connected = true;
 
@@ -31,6 +49,8 @@ class RecordingMixer final : public SoundMixer {
     bool loadSound(int sound, std::span<const uint8_t> wavImage) override {
         calls.push_back("load " + std::to_string(sound));
         images[sound].assign(wavImage.begin(), wavImage.end());
+        positions[sound] = 0;
+        playing.erase(sound);
         return true;
     }
     void playSound(int sound, Playback playback, Repeat repeat,
@@ -39,6 +59,10 @@ class RecordingMixer final : public SoundMixer {
                         (playback == Playback::Main ? " main" : " extra") +
                         (repeat == Repeat::Loop ? " loop " : " once ") +
                         (volumePercent ? std::to_string(*volumePercent) : "-"));
+        if (playback == Playback::Main) {
+            positions[sound] = 0;
+            playing.insert(sound);
+        }
     }
     void setPlaybackRate(int sound, int32_t rateHz) override {
         calls.push_back("rate " + std::to_string(sound) + " " + std::to_string(rateHz));
@@ -46,7 +70,28 @@ class RecordingMixer final : public SoundMixer {
     void setVolume(int sound, int32_t volumePercent) override {
         calls.push_back("volume " + std::to_string(sound) + " " + std::to_string(volumePercent));
     }
-    void stopAndRewind(int sound) override { calls.push_back("stop " + std::to_string(sound)); }
+    void setMixShare(int sound, float share) override {
+        calls.push_back("share " + std::to_string(sound) + " " + number(share));
+    }
+    void stopAndRewind(int sound) override {
+        calls.push_back("stop " + std::to_string(sound));
+        positions[sound] = 0;
+        playing.erase(sound);
+    }
+    void pauseSound(int sound) override {
+        calls.push_back("pause " + std::to_string(sound));
+        playing.erase(sound);
+    }
+    std::optional<int32_t> mainPosition(int sound) override { return positions[sound]; }
+    void setMainPosition(int sound, int32_t frame) override {
+        calls.push_back("seek " + std::to_string(sound) + " " + std::to_string(frame));
+        positions[sound] = frame;
+    }
+    void resumeSound(int sound, Repeat repeat) override {
+        calls.push_back("resume " + std::to_string(sound) +
+                        (repeat == Repeat::Loop ? " loop" : " once"));
+        playing.insert(sound);
+    }
     bool outputConnected() override { return connected; }
     ReopenProgress reopenOutput() override {
         calls.push_back("reopen");
@@ -55,14 +100,39 @@ class RecordingMixer final : public SoundMixer {
     }
 };
 
+// The sounds of the voice that the tests below name (engine_voice.h).
+constexpr int kIdle = 0;
+constexpr int kOverrun1575 = 4;
+constexpr int kLoad1050 = 9;
+
 class EngineAudioTest : public testing::Test {
   protected:
     Calls takeCalls() { return std::exchange(mixer.calls, {}); }
 
-    void frame(int32_t rpm) {
+    // One simulation step; then, unless told otherwise, the mixer plays on for a while, which
+    // moves every playing main playback on.
+    void step(int32_t rpm, bool throttle = false, bool mixerPlaysOn = true) {
         VehicleState state;
         state.rpm = rpm;
+        state.throttle = throttle ? 1 : 0;
         audio.updateEngineSound(state, settings);
+        if (mixerPlaysOn) {
+            for (const int sound : mixer.playing) {
+                mixer.positions[sound] += 735;
+            }
+        }
+    }
+
+    // The shares a sound was given, in order.
+    static std::vector<std::string> sharesOf(const Calls& calls, int sound) {
+        const std::string prefix = "share " + std::to_string(sound) + " ";
+        std::vector<std::string> shares;
+        for (const std::string& call : calls) {
+            if (call.starts_with(prefix)) {
+                shares.push_back(call.substr(prefix.size()));
+            }
+        }
+        return shares;
     }
 
     RecordingMixer mixer;
@@ -81,16 +151,20 @@ TEST_F(EngineAudioTest, InitAudioReportsWhetherTheOutputOpened) {
     EXPECT_EQ(lines, std::vector<std::string>{std::string(OutputReconnect::kNoOutputLine)});
 }
 
-TEST_F(EngineAudioTest, LoadSoundsGivesTheMixerTheFourBuiltInImagesByNumber) {
+TEST_F(EngineAudioTest, LoadSoundsGivesTheMixerEveryBuiltInImageByNumber) {
     audio.loadSounds();
-    EXPECT_EQ(takeCalls(), (Calls{"load 0", "load 1", "load 2", "load 3"}));
+    Calls expected;
+    for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
+        expected.push_back("load " + std::to_string(sound));
+    }
+    EXPECT_EQ(takeCalls(), expected);
     for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
         EXPECT_FALSE(mixer.images[sound].empty());
         EXPECT_EQ(mixer.images[sound], builtInSoundImage(sound)) << sound;
     }
 }
 
-// The loop starts at the loaded volume, so that a muted user hears nothing before the first frame.
+// The voice starts at the loaded volume, so that a muted user hears nothing before the first step.
 struct StartCase {
     const char* name;
     int32_t volumePercent;
@@ -100,7 +174,7 @@ struct StartCase {
 
 class EngineAudioStart : public EngineAudioTest, public testing::WithParamInterface<StartCase> {};
 
-TEST_P(EngineAudioStart, LoopsAtTheLoadedVolumeAndThreeThousandHertz) {
+TEST_P(EngineAudioStart, IdlesAtTheLoadedVolumeAtFiveHundredRpm) {
     settings.volumePercent = GetParam().volumePercent;
     audio.startEngineSound();
     EXPECT_EQ(takeCalls(), GetParam().calls);
@@ -109,43 +183,86 @@ TEST_P(EngineAudioStart, LoopsAtTheLoadedVolumeAndThreeThousandHertz) {
 INSTANTIATE_TEST_SUITE_P(
     EngineAudio, EngineAudioStart,
     testing::Values(
-        StartCase{"Default", 50, {"play 0 main loop 50", "rate 0 3000"}},
-        StartCase{"MutedStartsSilent", 0, {"play 0 main loop 0", "rate 0 3000"}},
-        StartCase{"LoudFileValueGoesOutAsLoaded", 150, {"play 0 main loop 150", "rate 0 3000"}}),
+        StartCase{"Default", 50, {"share 0 1", "play 0 main loop 50", "rate 0 21000"}},
+        StartCase{"MutedStartsSilent", 0, {"share 0 1", "play 0 main loop 0", "rate 0 21000"}},
+        StartCase{"LoudFileValueGoesOutAsLoaded",
+                  150,
+                  {"share 0 1", "play 0 main loop 150", "rate 0 21000"}}),
     [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
-// --- one frame ---
+// --- one step after the start ---
 
-struct FrameCase {
+struct StepCase {
     const char* name;
     int32_t rpm;
+    bool throttle;
     int32_t volumePercent;
     Calls calls;
-    friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+    int32_t idlePosition = 0;  ///< where the playing idle loop is
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class EngineAudioFrame : public EngineAudioTest, public testing::WithParamInterface<FrameCase> {};
+class EngineAudioStep : public EngineAudioTest, public testing::WithParamInterface<StepCase> {};
 
-TEST_P(EngineAudioFrame, SetsRateAndVolumeAndStopsBelowTenRpm) {
+TEST_P(EngineAudioStep, PitchesAndBlendsTheLoopsAndStopsBelowTenRpm) {
+    audio.startEngineSound();
+    takeCalls();
     settings.volumePercent = GetParam().volumePercent;
-    frame(GetParam().rpm);
+    mixer.positions[kIdle] = GetParam().idlePosition;
+    step(GetParam().rpm, GetParam().throttle);
     EXPECT_EQ(takeCalls(), GetParam().calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EngineAudio, EngineAudioFrame,
+    EngineAudio, EngineAudioStep,
     testing::Values(
-        FrameCase{"IdleAtSixThousandHertz", 1000, 50, {"rate 0 6000", "volume 0 50"}},
-        FrameCase{"RecordedPitchAt3675Rpm", 3675, 50, {"rate 0 22050", "volume 0 50"}},
-        FrameCase{"LowestRunningSpeed", 350, 50, {"rate 0 2100", "volume 0 50"}},
-        FrameCase{"TenRpmStillPlays", 10, 50, {"rate 0 60", "volume 0 50"}},
-        FrameCase{"NineRpmStops", 9, 50, {"rate 0 54", "volume 0 50", "stop 0"}},
-        FrameCase{"StoppedEngineAsksForZeroAndStops", 0, 50, {"rate 0 0", "volume 0 50", "stop 0"}},
-        FrameCase{"QuickDownshiftsAskForAHighRate", 26900, 50, {"rate 0 161400", "volume 0 50"}},
-        FrameCase{"RateIsA32BitProduct", 400000000, 50, {"rate 0 -1894967296", "volume 0 50"}},
-        FrameCase{"VolumeGoesOutAsTheSettingsHoldIt", 1000, 150, {"rate 0 6000", "volume 0 150"}},
-        FrameCase{"SilentVolumeStillSetEveryFrame", 1000, 0, {"rate 0 6000", "volume 0 0"}}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+        StepCase{"IdleBelowTheLowestLoop",
+                 1000,
+                 false,
+                 50,
+                 {"rate 0 42000", "volume 0 50", "share 0 1"}},
+        StepCase{
+            "LowestRunningSpeed", 350, false, 50, {"rate 0 14700", "volume 0 50", "share 0 1"}},
+        StepCase{"TenRpmStillPlays", 10, false, 50, {"rate 0 420", "volume 0 50", "share 0 1"}},
+        StepCase{"NineRpmStops", 9, false, 50, {"stop 0"}},
+        StepCase{"StoppedEngineStops", 0, false, 50, {"stop 0"}},
+        StepCase{"VolumeGoesOutAsTheSettingsHoldIt",
+                 1000,
+                 false,
+                 150,
+                 {"rate 0 42000", "volume 0 150", "share 0 1"}},
+        StepCase{"SilentVolumeStillSetEveryStep",
+                 1000,
+                 false,
+                 0,
+                 {"rate 0 42000", "volume 0 0", "share 0 1"}},
+        // The idle is a quarter into a firing (of 420 samples); the next loop's firings last 280.
+        StepCase{
+            "AtTheNextLoopTheIdleFadesAndItJoinsInStep",
+            1575,
+            false,
+            50,
+            {"share 0 0", "rate 4 44100", "volume 4 50", "share 4 1", "seek 4 70", "resume 4 loop"},
+            3 * 420 + 105},
+        StepCase{"QuickDownshiftsPitchTheTopLoopUp",
+                 26900,
+                 false,
+                 50,
+                 {"share 0 0", "rate 8 188300", "volume 8 50", "share 8 1", "seek 8 0",
+                  "resume 8 loop"}},
+        StepCase{"ARateTooHighForAnIntegerGoesOutUnplayable",
+                 400000000,
+                 false,
+                 50,
+                 {"share 0 0", "rate 8 -2147483648", "volume 8 50", "share 8 1", "seek 8 0",
+                  "resume 8 loop"}},
+        StepCase{"ThrottleGlidesAQuarterIntoTheLoadLoop",
+                 1000,
+                 true,
+                 50,
+                 {"rate 0 42000", "volume 0 50", "share 0 0.92388", "rate 9 42000", "volume 9 50",
+                  "share 9 0.382683", "seek 9 0", "resume 9 loop"}}),
+    [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 // --- cues ---
 
@@ -172,10 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
         CueCase{"ShiftUpOnANewExtraPlayback", AudioCue::ShiftUpCue, 70, {"play 1 extra once 70"}},
         CueCase{
             "ShiftDownOnANewExtraPlayback", AudioCue::ShiftDownCue, 30, {"play 2 extra once 30"}},
-        CueCase{"EngineStartLoopsFromTheBeginning",
+        CueCase{"EngineStartIdlesFromTheBeginning",
                 AudioCue::EngineStartCue,
                 50,
-                {"play 0 main loop 50"}},
+                {"share 0 1", "play 0 main loop 50"}},
         CueCase{"NitroStartsOverThenTakesItsVolume",
                 AudioCue::NitroCue,
                 80,
@@ -183,25 +300,96 @@ INSTANTIATE_TEST_SUITE_P(
         CueCase{"SilentVolumeReachesEffects", AudioCue::ShiftUpCue, 0, {"play 1 extra once 0"}}),
     [](const testing::TestParamInfo<CueCase>& info) { return info.param.name; });
 
-// --- the engine loop over several frames ---
+// --- the voice over several steps ---
 
-TEST_F(EngineAudioTest, StallSilencesTheLoopUntilTheEngineIsStartedAgain) {
+TEST_F(EngineAudioTest, ThrottleGlidesTheLoadLoopInAndOutAndPausesWhatFellSilent) {
     audio.startEngineSound();
-    frame(1000);
-    frame(0);  // stalled
     takeCalls();
-    frame(0);
-    frame(0);
-    EXPECT_EQ(takeCalls(),
-              (Calls{"rate 0 0", "volume 0 50", "stop 0", "rate 0 0", "volume 0 50", "stop 0"}))
-        << "nothing but a start cue plays the loop again";
+    std::vector<Calls> steps;
+    for (const bool throttle : {true, true, true, true, true, false, false, false, false, false}) {
+        step(1000, throttle);
+        steps.push_back(takeCalls());
+    }
+    Calls pedalDown;
+    Calls pedalUp;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Calls& calls = i < 5 ? pedalDown : pedalUp;
+        calls = calls + steps[i];
+    }
+    EXPECT_EQ(sharesOf(pedalDown, kLoad1050),
+              (std::vector<std::string>{"0.382683", "0.707107", "0.92388", "1", "1"}));
+    EXPECT_EQ(sharesOf(pedalDown, kIdle),
+              (std::vector<std::string>{"0.92388", "0.707107", "0.382683", "0"}));
+    EXPECT_EQ(sharesOf(pedalUp, kLoad1050),
+              (std::vector<std::string>{"0.92388", "0.707107", "0.382683", "0"}));
+    auto has = [](const Calls& calls, const char* call) {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
+    // Silent for one step at share 0, paused in the next; the idle goes on when heard again.
+    EXPECT_FALSE(has(steps[3], "pause 0"));
+    EXPECT_TRUE(has(steps[4], "pause 0"));
+    EXPECT_TRUE(has(steps[5], "resume 0 loop"));
+    EXPECT_FALSE(has(steps[8], "pause 9"));
+    EXPECT_TRUE(has(steps[9], "pause 9"));
+}
+
+TEST_F(EngineAudioTest, NitroIsLoadForTheStepItFiresIn) {
+    audio.startEngineSound();
+    audio.onAudioCue(AudioCue::NitroCue);
+    step(1000);
+    step(1000);
+    EXPECT_EQ(sharesOf(takeCalls(), kLoad1050), (std::vector<std::string>{"0.382683", "0"}));
+}
+
+TEST_F(EngineAudioTest, StallSilencesTheVoiceUntilTheEngineIsStartedAgain) {
+    audio.startEngineSound();
+    step(1000, true);
+    takeCalls();
+    step(0);  // stalled
+    EXPECT_EQ(takeCalls(), (Calls{"stop 0", "stop 9"}));
+    step(0);
+    step(500);  // a shift with the engine off lifts the speed for one step
+    EXPECT_EQ(takeCalls(), Calls{}) << "nothing but a start cue plays the voice again";
 
     audio.onAudioCue(AudioCue::EngineStartCue);
-    frame(1000);
-    EXPECT_EQ(takeCalls(), (Calls{"play 0 main loop 50", "rate 0 6000", "volume 0 50"}));
+    step(1000, true);
+    EXPECT_EQ(takeCalls(), (Calls{"share 0 1", "play 0 main loop 50", "rate 0 42000", "volume 0 50",
+                                  "share 0 0.92388", "rate 9 42000", "volume 9 50",
+                                  "share 9 0.382683", "seek 9 0", "resume 9 loop"}))
+        << "from the beginning, and off load";
+}
+
+TEST_F(EngineAudioTest, ASilentLoopIsPausedOnlyOnceTheMixerHasPlayedOn) {
+    audio.startEngineSound();
+    step(1575, false, false);  // the idle falls silent
+    step(1575, false, false);  // a second step before the mixer has played anything
+    Calls calls = takeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pause 0"), 0);
+    step(1575);
+    step(1575);
+    calls = takeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pause 0"), 1);
+}
+
+TEST_F(EngineAudioTest, AStopRewindsPausedLoopsToo) {
+    audio.startEngineSound();
+    step(1575);
+    step(1575);
+    const Calls calls = takeCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "pause 0"), calls.end());
+    step(0);
+    EXPECT_EQ(takeCalls(), (Calls{"stop 0", "stop 4"}));
 }
 
 // --- a lost output that comes back ---
+
+Calls reloadCalls() {
+    Calls calls{"reopen"};
+    for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
+        calls.push_back("load " + std::to_string(sound));
+    }
+    return calls;
+}
 
 struct ReturnCase {
     const char* name;
@@ -216,54 +404,48 @@ class EngineAudioReturn : public EngineAudioTest, public testing::WithParamInter
 TEST_P(EngineAudioReturn, PutsTheSoundsBackAsTheSimulationIsNow) {
     // Everything that can play does, then the output goes.
     audio.startEngineSound();
-    frame(1000);
+    step(1000, true);
     for (const AudioCue cue : {AudioCue::ShiftUpCue, AudioCue::ShiftDownCue, AudioCue::NitroCue}) {
         audio.onAudioCue(cue);
     }
+    step(1000);
     takeCalls();
     mixer.connected = false;
 
     settings.volumePercent = GetParam().volumePercent;
-    frame(GetParam().rpm);
-    EXPECT_EQ(takeCalls(), GetParam().calls);
+    step(GetParam().rpm);
+    EXPECT_EQ(takeCalls(), reloadCalls() + GetParam().calls);
     EXPECT_EQ(lines, (std::vector<std::string>{std::string(OutputReconnect::kLostLine),
                                                std::string(OutputReconnect::kBackLine)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EngineAudio, EngineAudioReturn,
-    testing::Values(ReturnCase{"RunningEngineLoopsAgainAtItsRateAndVolume",
-                               4000,
+    testing::Values(ReturnCase{"RunningEngineIdlesAgainFromTheStartThenBlends",
+                               4410,
                                50,
-                               {"reopen", "load 0", "load 1", "load 2", "load 3",
-                                "play 0 main loop 50", "rate 0 24000", "volume 0 50"}},
-                    ReturnCase{"StoppedEngineStaysSilent",
-                               0,
-                               50,
-                               {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 0",
-                                "volume 0 50", "stop 0"}},
-                    ReturnCase{"BelowTenRpmCountsAsStopped",
-                               9,
-                               50,
-                               {"reopen", "load 0", "load 1", "load 2", "load 3", "rate 0 54",
-                                "volume 0 50", "stop 0"}},
+                               {"share 0 1", "play 0 main loop 50", "share 0 0", "rate 7 44100",
+                                "volume 7 50", "share 7 1", "seek 7 0", "resume 7 loop"}},
+                    ReturnCase{"StoppedEngineStaysSilent", 0, 50, {}},
+                    ReturnCase{"BelowTenRpmCountsAsStopped", 9, 50, {}},
                     ReturnCase{"SilentVolumeComesBackSilent",
                                350,
                                0,
-                               {"reopen", "load 0", "load 1", "load 2", "load 3",
-                                "play 0 main loop 0", "rate 0 2100", "volume 0 0"}}),
+                               {"share 0 1", "play 0 main loop 0", "rate 0 14700", "volume 0 0",
+                                "share 0 1"}}),
     [](const testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
 
-TEST_F(EngineAudioTest, AfterTheReturnFramesAreOrdinaryOnes) {
-    frame(1000);
+TEST_F(EngineAudioTest, AfterTheReturnStepsAreOrdinaryOnes) {
+    step(1000);
     mixer.connected = false;
-    frame(1000);
+    step(1000);
     takeCalls();
-    frame(1000);
-    EXPECT_EQ(takeCalls(), (Calls{"rate 0 6000", "volume 0 50"})) << "sounds loaded only once";
+    step(1000);
+    EXPECT_EQ(takeCalls(), (Calls{"rate 0 42000", "volume 0 50", "share 0 1"}))
+        << "sounds loaded only once";
 }
 
-TEST_F(EngineAudioTest, BothArrowsInOneFramePlayBothShiftSounds) {
+TEST_F(EngineAudioTest, BothArrowsInOneStepPlayBothShiftSounds) {
     audio.onAudioCue(AudioCue::ShiftUpCue);
     audio.onAudioCue(AudioCue::ShiftDownCue);
     EXPECT_EQ(takeCalls(), (Calls{"play 1 extra once 50", "play 2 extra once 50"}));

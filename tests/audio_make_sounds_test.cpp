@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "audio/built_in_sounds.h"
+#include "sound_resources.h"
 
 namespace zendrov {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kFileNames[kBuiltInSoundCount] = {"engine_loop.wav", "shift_up.wav",
-                                                        "shift_down.wav", "nitro.wav"};
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,7 +28,7 @@ TEST(MakeSounds, WritesTheCommittedBytesAgain) {
         fs::path(testing::TempDir()) / ("zendrov_sounds_" + std::to_string(getpid()));
     const std::string command = std::string("'") + ZENDROV_MAKE_SOUNDS + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const char* name : kFileNames) {
+    for (const char* name : kSoundFileNames) {
         const std::vector<uint8_t> written = readBytes(out / name);
         EXPECT_FALSE(written.empty()) << name;
         EXPECT_TRUE(written == readBytes(fs::path(ZENDROV_SOUNDS_DIR) / name)) << name;
@@ -39,10 +37,11 @@ TEST(MakeSounds, WritesTheCommittedBytesAgain) {
 }
 
 TEST(MakeSounds, CommittedSoundsAreTheBuiltInOnes) {
+    static_assert(kSoundResourceCount == kBuiltInSoundCount);
     for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
-        EXPECT_TRUE(builtInSoundImage(sound) ==
-                    readBytes(fs::path(ZENDROV_SOUNDS_DIR) / kFileNames[sound]))
-            << kFileNames[sound];
+        const char* name = kSoundFileNames[static_cast<std::size_t>(sound)];
+        EXPECT_TRUE(builtInSoundImage(sound) == readBytes(fs::path(ZENDROV_SOUNDS_DIR) / name))
+            << name;
     }
 }
 

@@ -105,18 +105,9 @@ struct Spectrum {
     double shareAbove(double hz) const { return powerBetween(hz, 1e12) / totalPower(); }
 };
 
-inline Spectrum spectrumOf(std::span<const float> samples, double sampleRate) {
-    std::size_t n = 1;
-    while (n < samples.size()) {
-        n *= 2;
-    }
-    std::vector<std::complex<double>> x(n);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double window =
-            0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / samples.size());
-        x[i] = window * samples[i];
-    }
-    // Iterative radix-2 FFT.
+/// In-place iterative radix-2 FFT; the size must be a power of two.
+inline void fourierTransform(std::vector<std::complex<double>>& x) {
+    const std::size_t n = x.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
         for (; (j & bit) != 0; bit >>= 1) {
@@ -140,6 +131,20 @@ inline Spectrum spectrumOf(std::span<const float> samples, double sampleRate) {
             }
         }
     }
+}
+
+inline Spectrum spectrumOf(std::span<const float> samples, double sampleRate) {
+    std::size_t n = 1;
+    while (n < samples.size()) {
+        n *= 2;
+    }
+    std::vector<std::complex<double>> x(n);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double window =
+            0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / samples.size());
+        x[i] = window * samples[i];
+    }
+    fourierTransform(x);
     Spectrum s;
     s.binHz = sampleRate / static_cast<double>(n);
     s.power.resize(n / 2 + 1);
@@ -147,6 +152,44 @@ inline Spectrum spectrumOf(std::span<const float> samples, double sampleRate) {
         s.power[bin] = std::norm(x[bin]);
     }
     return s;
+}
+
+/// The frequency, from `lowHz` to `highHz`, of the highest peak of the spectral envelope: the log
+/// power spectrum smoothed by keeping only the part of its cepstrum below `lifterSeconds`
+/// (shorter than the period of the sound's fundamental, so that the harmonics are smoothed away
+/// and the resonances that shape them stay).
+inline double envelopePeakHz(const Spectrum& s, double lowHz, double highHz, double lifterSeconds) {
+    const std::size_t half = s.power.size() - 1;
+    const std::size_t n = 2 * half;
+    double floor = 0.0;
+    for (const double p : s.power) {
+        floor = std::max(floor, p);
+    }
+    floor *= 1e-12;  // keeps silent bins from taking the logarithm to minus infinity
+    std::vector<std::complex<double>> x(n);
+    for (std::size_t k = 0; k <= half; ++k) {
+        x[k] = std::log(s.power[k] + floor);
+        if (k > 0 && k < half) {
+            x[n - k] = x[k];
+        }
+    }
+    fourierTransform(x);  // the cepstrum, times n (the log spectrum is real and even)
+    const double sampleRate = s.binHz * static_cast<double>(n);
+    const auto cutoff = static_cast<std::size_t>(lifterSeconds * sampleRate);
+    for (std::size_t q = cutoff + 1; q + cutoff < n; ++q) {
+        x[q] = 0.0;
+    }
+    fourierTransform(x);  // back to a smoothed log spectrum, times n
+    double best = lowHz;
+    double bestLevel = -1e300;
+    for (std::size_t k = 0; k <= half; ++k) {
+        const double hz = s.frequencyOf(k);
+        if (hz >= lowHz && hz <= highHz && x[k].real() > bestLevel) {
+            bestLevel = x[k].real();
+            best = hz;
+        }
+    }
+    return best;
 }
 
 /// How strongly a harmonic series on `fundamentalHz` stands out: the power around each of its

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -110,6 +112,106 @@ TEST_F(OfflineMixerTest, VolumeScalesTheAmplitudeByTheVolumeLaw) {
     EXPECT_NEAR(decibels(settledLevel() / full), 0.0, 0.05);
     mixer.setVolume(kTone, 0);
     EXPECT_EQ(settledLevel(), 0.0);
+}
+
+TEST_F(OfflineMixerTest, MixShareScalesTheLevelTheVolumeGives) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, 50);
+    const double half = settledLevel();
+    mixer.setMixShare(kTone, 0.5f);
+    EXPECT_NEAR(decibels(settledLevel() / half), -6.02, 0.05);
+    mixer.setVolume(kTone, 100);
+    EXPECT_NEAR(decibels(settledLevel() / half), 0.0, 0.05) << "the share stays with the sound";
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, 50);
+    EXPECT_NEAR(decibels(settledLevel() / half), -6.02, 0.05) << "and with a restart";
+    mixer.setMixShare(kTone, 4.0f);
+    EXPECT_NEAR(decibels(settledLevel() / half), 0.0, 0.05) << "no more than full";
+    mixer.setMixShare(kTone, std::nanf(""));
+    EXPECT_EQ(settledLevel(), 0.0);
+    mixer.setMixShare(kTone, -1.0f);
+    EXPECT_EQ(settledLevel(), 0.0);
+}
+
+// The tone plays once, for one second of its 22050 samples; how long the output sounds after a
+// resume tells where the playback went on from.
+double soundingSeconds(const std::vector<float>& out) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (std::abs(out[i]) > 1e-4f) {
+            last = i + 1;
+        }
+    }
+    return static_cast<double>(last) / kOutputRate;
+}
+
+TEST_F(OfflineMixerTest, PauseHoldsThePlaybackAndResumeGoesOnFromThere) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.3);
+    mixer.pauseSound(kTone);
+    render(0.01);
+    EXPECT_EQ(rms(render(0.2)), 0.0);
+    const std::optional<int32_t> position = mixer.mainPosition(kTone);
+    ASSERT_TRUE(position);
+    EXPECT_NEAR(*position, 0.3 * kToneRate, 0.02 * kToneRate);
+
+    mixer.resumeSound(kTone, Repeat::Once);
+    EXPECT_NEAR(soundingSeconds(render(1.0)), 1.0 - static_cast<double>(*position) / kToneRate,
+                0.005);
+}
+
+TEST_F(OfflineMixerTest, ResumeStartsAStoppedPlaybackFromItsFirstSampleAsAskedToRepeat) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.3);
+    mixer.stopAndRewind(kTone);
+    render(0.05);
+    mixer.resumeSound(kTone, Repeat::Loop);
+    const std::vector<float> out = render(1.5);
+    EXPECT_NEAR(out[0], 0.0f, 0.01f) << "from the first sample";
+    EXPECT_GT(rms(std::span(out).last(4410)), 0.3) << "looping past its end";
+}
+
+TEST_F(OfflineMixerTest, ResumeLeavesAPlayingPlaybackAlone) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.5);
+    mixer.resumeSound(kTone, Repeat::Loop);
+    EXPECT_NEAR(soundingSeconds(render(1.0)), 0.5, 0.005) << "neither restarted nor looping";
+}
+
+TEST_F(OfflineMixerTest, PositionMovesPlayingPausedAndStoppedPlaybacks) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.1);
+    mixer.setMainPosition(kTone, kToneFrames - kToneRate / 10);
+    EXPECT_NEAR(soundingSeconds(render(0.5)), 0.1, 0.005) << "playing: jumps";
+
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.1);
+    mixer.pauseSound(kTone);
+    mixer.setMainPosition(kTone, kToneFrames - kToneRate / 5);
+    mixer.resumeSound(kTone, Repeat::Once);
+    EXPECT_NEAR(soundingSeconds(render(0.5)), 0.2, 0.005) << "paused: goes on from there";
+
+    mixer.stopAndRewind(kTone);
+    mixer.setMainPosition(kTone, kToneFrames - kToneRate / 4);
+    mixer.resumeSound(kTone, Repeat::Once);
+    EXPECT_NEAR(soundingSeconds(render(0.5)), 0.25, 0.005) << "stopped: starts from there";
+}
+
+TEST_F(OfflineMixerTest, APositionOutsideTheSoundIsIgnored) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Once, std::nullopt);
+    render(0.5);
+    for (const int32_t frame : {static_cast<int32_t>(kToneFrames), -1, INT32_MAX}) {
+        mixer.setMainPosition(kTone, frame);
+    }
+    EXPECT_NEAR(soundingSeconds(render(1.0)), 0.5, 0.005);
+}
+
+TEST_F(OfflineMixerTest, AnAbsentSoundHasNoPositionAndIgnoresEverything) {
+    constexpr int kAbsent = 7;
+    EXPECT_EQ(mixer.mainPosition(kAbsent), std::nullopt);
+    mixer.setMixShare(kAbsent, 0.5f);
+    mixer.pauseSound(kAbsent);
+    mixer.setMainPosition(kAbsent, 10);
+    mixer.resumeSound(kAbsent, Repeat::Loop);
+    EXPECT_EQ(rms(render(0.1)), 0.0);
 }
 
 TEST_F(OfflineMixerTest, StopRewindsAndNothingButPlayStartsAgain) {

@@ -35,7 +35,12 @@ class FlakyOutputMixer final : public SoundMixer {
     void playSound(int, Playback, Repeat, std::optional<int32_t>) override {}
     void setPlaybackRate(int, int32_t) override {}
     void setVolume(int, int32_t) override {}
+    void setMixShare(int, float) override {}
     void stopAndRewind(int) override {}
+    void pauseSound(int) override {}
+    std::optional<int32_t> mainPosition(int) override { return 0; }
+    void setMainPosition(int, int32_t) override {}
+    void resumeSound(int, Repeat) override {}
 
     bool outputConnected() override { return connected; }
     ReopenProgress reopenOutput() override {

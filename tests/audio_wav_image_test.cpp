@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/built_in_sounds.h"
+#include "audio/engine_voice.h"
 #include "audio_test_images.h"
 
 namespace zendrov {
@@ -216,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BuiltInCase{"EngineLoop",
                     kEngineLoopSound,
-                    {1, 8, 22050},
-                    121947,
+                    {1, 16, 44100},
+                    2 * kVoiceLoopFrames,
                     {"fmt ", "fact", "data", "LIST"}},
         BuiltInCase{
             "ShiftUp", kShiftUpSound, {1, 16, 22050}, 19392, {"fmt ", "fact", "data", "LIST"}},
@@ -230,19 +231,39 @@ TEST(BuiltInSounds, OtherNumbersHaveNoImage) {
     EXPECT_TRUE(builtInSoundImage(kBuiltInSoundCount).empty());
 }
 
-TEST(BuiltInSounds, EngineLoopJoinsWithoutAClick) {
-    const Bytes image = builtInSoundImage(kEngineLoopSound);
+// Every loop of the engine's voice: 16-bit mono at the voice's rate, its length, and a seam
+// that joins without a click: the step from the last sample to the first is no larger than the
+// large steps inside the loop.
+class VoiceLoop : public testing::TestWithParam<VoiceLayer> {};
+
+TEST_P(VoiceLoop, IsWholeAndJoinsWithoutAClick) {
+    const Bytes image = builtInSoundImage(GetParam().sound);
     const std::optional<WavSound> sound = parseWavImage(image);
     ASSERT_TRUE(sound);
-    const std::span<const uint8_t> s = sound->samples;
+    EXPECT_EQ(sound->format.channels, 1);
+    EXPECT_EQ(sound->format.bitsPerSample, 16);
+    EXPECT_EQ(sound->format.sampleRate, kVoiceSampleRate);
+    ASSERT_EQ(sound->samples.size(), 2u * kVoiceLoopFrames);
+
+    std::vector<int> samples;
+    for (std::size_t i = 0; i + 1 < sound->samples.size(); i += 2) {
+        samples.push_back(static_cast<int16_t>(sound->samples[i] | sound->samples[i + 1] << 8));
+    }
     std::vector<int> steps;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        steps.push_back(std::abs(s[i] - s[i - 1]));
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        steps.push_back(std::abs(samples[i] - samples[i - 1]));
     }
     std::sort(steps.begin(), steps.end());
     const int typicalLargeStep = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::abs(s.front() - s.back()), typicalLargeStep);
+    EXPECT_LE(std::abs(samples.front() - samples.back()), typicalLargeStep);
 }
+
+INSTANTIATE_TEST_SUITE_P(BuiltInSounds, VoiceLoop, testing::ValuesIn(kVoiceLayers),
+                         [](const testing::TestParamInfo<VoiceLayer>& info) {
+                             return std::string(info.param.onLoad ? "OnLoad" : "Overrun") +
+                                    std::to_string(
+                                        kVoiceRpms[static_cast<std::size_t>(info.param.speed)]);
+                         });
 
 }  // namespace
 }  // namespace zendrov

@@ -186,6 +186,52 @@ INSTANTIATE_TEST_SUITE_P(
                         VehicleState{.rpm = kIntMin + 5, .gear = 1}, kS, 40, kIntMax - 12, 1}),
     caseName<EngineSpeedCase>);
 
+// --- The throttle as the keyboard step saw it, for the engine sound. ---
+
+struct ThrottleCase {
+    const char* name;
+    VehicleState start;
+    std::vector<KeyFrame> frames;
+    uint8_t expectedThrottle;  ///< after the last frame's keyboard step
+    friend void PrintTo(const ThrottleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ThrottleSeen : public ::testing::TestWithParam<ThrottleCase> {};
+
+TEST_P(ThrottleSeen, IsWHeldWithTheEngineRunning) {
+    const ThrottleCase& c = GetParam();
+    DrivetrainRig rig(c.start, c.frames, std::vector<int32_t>(c.frames.size(), 40));
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+        rig.runControls();
+    }
+    EXPECT_EQ(rig.state.throttle, c.expectedThrottle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThrottleFlag, ThrottleSeen,
+    testing::Values(
+        ThrottleCase{"W held while running", VehicleState{.rpm = 2000}, {kW}, 1},
+        ThrottleCase{"W held with the engine off is no throttle",
+                     VehicleState{.rpm = 2000, .engineOff = 1},
+                     {kW},
+                     0},
+        ThrottleCase{"W released", VehicleState{.rpm = 2000, .throttle = 1}, {kNoKeys}, 0},
+        ThrottleCase{"W held at the limiter cut still counts", VehicleState{.rpm = 7300}, {kW}, 1},
+        ThrottleCase{"W held far above the limit, decaying, still counts",
+                     VehicleState{.rpm = 9000},
+                     {kW},
+                     1},
+        ThrottleCase{"W held with the brake", VehicleState{.rpm = 2000, .gear = 1}, {kWS}, 1},
+        ThrottleCase{"an unreadable keyboard keeps what was last seen",
+                     VehicleState{.rpm = 2000},
+                     {kW, kUnreadable},
+                     1},
+        ThrottleCase{"and keeps it off as well",
+                     VehicleState{.rpm = 2000, .throttle = 1},
+                     {kNoKeys, kUnreadable},
+                     0}),
+    caseName<ThrottleCase>);
+
 // --- Released keys: shifts and the engine switch, one keyboard step then the stall rule. ---
 
 struct ReleaseCase {

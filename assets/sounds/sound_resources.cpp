@@ -1,14 +1,19 @@
 #include "sound_resources.h"
 
+#include <string>
+
 namespace zendrov {
 namespace {
 
-constexpr const char* kPaths[kSoundResourceCount] = {
-    ":/sounds/engine_loop.wav",
-    ":/sounds/shift_up.wav",
-    ":/sounds/shift_down.wav",
-    ":/sounds/nitro.wav",
-};
+constexpr char kPrefix[] = ":/sounds/";
+
+std::array<std::string, kSoundResourceCount> resourcePaths() {
+    std::array<std::string, kSoundResourceCount> paths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        paths[i] = std::string(kPrefix) + kSoundFileNames[i];
+    }
+    return paths;
+}
 
 }  // namespace
 
@@ -16,7 +21,8 @@ const char* soundResourcePath(int sound) {
     if (sound < 0 || sound >= kSoundResourceCount) {
         return nullptr;
     }
-    return kPaths[sound];
+    static const std::array<std::string, kSoundResourceCount> paths = resourcePaths();
+    return paths[static_cast<std::size_t>(sound)].c_str();
 }
 
 }  // namespace zendrov

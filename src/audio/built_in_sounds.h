@@ -1,6 +1,8 @@
 #pragma once
 
-// The four sounds built into the program, by number, as complete WAV file images.
+// The sounds built into the program, by number, as complete WAV file images: the engine loop,
+// the two shift sounds and the nitro, then the rest of the engine's voice (engine_voice.h says
+// which loop is which sound).
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +15,7 @@ enum BuiltInSound : int {
     kShiftDownSound = 2,
     kNitroSound = 3,
 };
-inline constexpr int kBuiltInSoundCount = 4;
+inline constexpr int kBuiltInSoundCount = 15;
 
 /// The WAV image of a built-in sound; empty for any other number or if the program was built
 /// without it.

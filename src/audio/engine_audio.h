@@ -1,9 +1,15 @@
 #pragma once
 
-// The engine sound and the effect sounds. EngineAudio owns the four built-in sounds on a
-// SoundMixer, follows the engine speed once per frame and plays the drivetrain's cues. When the
-// output is lost it keeps trying to get a new one, and puts the sounds back on it.
+// The engine sound and the effect sounds. EngineAudio owns the built-in sounds on a SoundMixer,
+// plays the engine's voice (engine_voice.h) after the engine speed and the throttle once per
+// simulation step, and plays the drivetrain's cues. When the output is lost it keeps trying to
+// get a new one, and puts the sounds back on it.
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "audio/engine_voice.h"
 #include "audio/output_reconnect.h"
 #include "audio/sound_mixer.h"
 #include "sim/audio_cue.h"
@@ -20,22 +26,43 @@ class EngineAudio final : public AudioCueSink {
 
     /// Opens the sound output; false when there is none.
     bool initAudio();
-    /// Loads sounds 0 to 3 from the built-in WAV images; a sound that fails stays silent.
+    /// Loads every built-in sound from its WAV image; a sound that fails stays silent.
     void loadSounds();
-    /// Sound 0 as an endless loop at the live volume, at 3000 Hz until the first frame.
+    /// The voice from its beginning at the live volume, as the engine idles, pitched as at 500 rpm
+    /// (the start-up frequency of 3000 Hz at 6 Hz per rpm) until the first step.
     void startEngineSound();
-    /// Frame stage 7: rate rpm x 6 Hz, the volume, and a stop below 10 rpm; after a lost output
-    /// has come back, first the sounds again and the engine loop if the engine runs.
+    /// Once per simulation step, after the stall rule: the voice's loops pitched to the engine
+    /// speed and blended by it and by the load, the volume, and a stop below 10 rpm; after a lost
+    /// output has come back, first the sounds again and the voice if the engine runs.
     void updateEngineSound(const VehicleState& state, const DriveSettings& settings);
 
     void onAudioCue(AudioCue cue) override;
 
   private:
+    enum class LayerState : uint8_t {
+        Stopped,  ///< rewound; starts from its beginning when it is next heard
+        Playing,
+        Paused,  ///< silent, halted where it was, to go on from there
+    };
+
     void restoreSounds(const VehicleState& state, const DriveSettings& settings);
+    void startVoice(int32_t volumePercent);
+    void stopVoice();
+    void blendVoice(int32_t rpm, int32_t volumePercent);
+    /// Moves `layer`, about to be heard, to fire in step with `guide`, which plays.
+    void fireInStep(const VoiceLayer& guide, const VoiceLayer& layer);
 
     SoundMixer& mixer_;
     const DriveSettings& liveSettings_;
     OutputReconnect reconnect_;
+    /// Whether the voice has been started and not stopped since: only a start plays it again.
+    bool voiceRunning_ = false;
+    std::array<LayerState, kVoiceLayerCount> layers_{};
+    /// Where each layer playing at share 0 was when it was given that share: it is paused once
+    /// it has moved on from there.
+    std::array<std::optional<int32_t>, kVoiceLayerCount> fadedAt_{};
+    float loadShare_ = 0.0f;
+    bool nitroFired_ = false;
 };
 
 }  // namespace zendrov

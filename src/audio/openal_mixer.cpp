@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -48,6 +49,10 @@ struct LoadedSound {
     /// frame) fades at the pitch that was heard.
     ALfloat pitchBeforeChange = 1.0f;
     ALint offsetAtChange = -1;
+    /// The main playback's level by the volume law, and its share of a blend; it plays at their
+    /// product.
+    ALfloat volumeGain = 1.0f;
+    ALfloat mixShare = 1.0f;
 };
 
 // OpenAL keeps the first error until it is asked; every operation here asks at its end, so a
@@ -105,6 +110,7 @@ struct OpenAlMixer::State {
     void release(LoadedSound& sound) const;
     void releaseFinishedExtras(LoadedSound& sound) const;
     void setMainPitch(LoadedSound& sound, ALfloat pitch) const;
+    void applyMainGain(const LoadedSound& sound) const;
     void fadeOutMainPlayback(LoadedSound& sound) const;
     void closeDevice();
     std::optional<OpenAlOutput> takeLostOutput();
@@ -226,6 +232,15 @@ void OpenAlMixer::State::setMainPitch(LoadedSound& sound, ALfloat pitch) const {
     sound.pitchBeforeChange = current;
     alGetSourcei(sound.mainSource, AL_SAMPLE_OFFSET, &sound.offsetAtChange);
     alSourcef(sound.mainSource, AL_PITCH, pitch);
+}
+
+void OpenAlMixer::State::applyMainGain(const LoadedSound& sound) const {
+    const ALfloat gain = sound.volumeGain * sound.mixShare;
+    ALfloat current = -1.0f;
+    alGetSourcef(sound.mainSource, AL_GAIN, &current);
+    if (current != gain) {
+        alSourcef(sound.mainSource, AL_GAIN, gain);
+    }
 }
 
 // Plays what the main playback would have played next, faded to silence, on a source of its own
@@ -397,8 +412,8 @@ void OpenAlMixer::playSound(int sound, Playback playback, Repeat repeat,
     if (playback == Playback::Main) {
         alSourceRewind(loaded->mainSource);
         if (volumePercent) {
-            alSourcef(loaded->mainSource, AL_GAIN,
-                      attenuationGain(volumeAttenuation(*volumePercent)));
+            loaded->volumeGain = attenuationGain(volumeAttenuation(*volumePercent));
+            s.applyMainGain(*loaded);
         }
         alSourcei(loaded->mainSource, AL_LOOPING, looping);
         alSourcePlay(loaded->mainSource);
@@ -434,12 +449,17 @@ void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
 void OpenAlMixer::setVolume(int sound, int32_t volumePercent) {
     State& s = *state_;
     if (LoadedSound* loaded = s.find(sound)) {
-        const ALfloat gain = attenuationGain(volumeAttenuation(volumePercent));
-        ALfloat current = -1.0f;
-        alGetSourcef(loaded->mainSource, AL_GAIN, &current);
-        if (current != gain) {
-            alSourcef(loaded->mainSource, AL_GAIN, gain);
-        }
+        loaded->volumeGain = attenuationGain(volumeAttenuation(volumePercent));
+        s.applyMainGain(*loaded);
+        clearAlError();
+    }
+}
+
+void OpenAlMixer::setMixShare(int sound, float share) {
+    State& s = *state_;
+    if (LoadedSound* loaded = s.find(sound)) {
+        loaded->mixShare = std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);
+        s.applyMainGain(*loaded);
         clearAlError();
     }
 }
@@ -449,6 +469,53 @@ void OpenAlMixer::stopAndRewind(int sound) {
     if (LoadedSound* loaded = s.find(sound)) {
         s.fadeOutMainPlayback(*loaded);
         alSourceRewind(loaded->mainSource);
+        clearAlError();
+    }
+}
+
+void OpenAlMixer::pauseSound(int sound) {
+    State& s = *state_;
+    if (LoadedSound* loaded = s.find(sound)) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(loaded->mainSource, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            alSourcePause(loaded->mainSource);
+        }
+        clearAlError();
+    }
+}
+
+std::optional<int32_t> OpenAlMixer::mainPosition(int sound) {
+    State& s = *state_;
+    LoadedSound* loaded = s.find(sound);
+    if (loaded == nullptr) {
+        return std::nullopt;
+    }
+    ALint offset = 0;
+    alGetSourcei(loaded->mainSource, AL_SAMPLE_OFFSET, &offset);
+    clearAlError();
+    return offset;
+}
+
+void OpenAlMixer::setMainPosition(int sound, int32_t frame) {
+    State& s = *state_;
+    if (LoadedSound* loaded = s.find(sound)) {
+        // The library refuses an offset outside the buffer and leaves the playback where it was.
+        alSourcei(loaded->mainSource, AL_SAMPLE_OFFSET, frame);
+        clearAlError();
+    }
+}
+
+void OpenAlMixer::resumeSound(int sound, Repeat repeat) {
+    State& s = *state_;
+    if (LoadedSound* loaded = s.find(sound)) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(loaded->mainSource, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) {
+            // A paused source goes on from where it halted; any other starts from its beginning.
+            alSourcei(loaded->mainSource, AL_LOOPING, repeat == Repeat::Loop ? AL_TRUE : AL_FALSE);
+            alSourcePlay(loaded->mainSource);
+        }
         clearAlError();
     }
 }

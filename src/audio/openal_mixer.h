@@ -38,7 +38,12 @@ class OpenAlMixer final : public SoundMixer {
                    std::optional<int32_t> volumePercent) override;
     void setPlaybackRate(int sound, int32_t rateHz) override;
     void setVolume(int sound, int32_t volumePercent) override;
+    void setMixShare(int sound, float share) override;
     void stopAndRewind(int sound) override;
+    void pauseSound(int sound) override;
+    std::optional<int32_t> mainPosition(int sound) override;
+    void setMainPosition(int sound, int32_t frame) override;
+    void resumeSound(int sound, Repeat repeat) override;
     bool outputConnected() override;
     ReopenProgress reopenOutput() override;
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The mixer that EngineAudio plays through: numbered sounds with one main playback each, extra
-// playbacks that share the sample data, per-sound playback rate and volume. The OpenAL mixer is
-// the real one; tests use a recording one.
+// playbacks that share the sample data, per-sound playback rate and volume, and for main
+// playbacks that are heard blended together a share of the blend, pause and resume, and their
+// position. The OpenAL mixer is the real one; tests use a recording one.
 //
 // A sound that was never loaded, or whose image was malformed, is absent: every operation on it
 // does nothing.
@@ -55,8 +56,29 @@ class SoundMixer {
     /// Main playback volume in percent, by the volume law (limited to 0..100, 0 is silence).
     virtual void setVolume(int sound, int32_t volumePercent) = 0;
 
+    /// Main playback's share of a blend of sounds, 0 to 1 (limited to that): a factor on the
+    /// amplitude its volume gives. 1 until set; playing and stopping leave it as it is.
+    virtual void setMixShare(int sound, float share) = 0;
+
     /// Stops the main playback and rewinds it to the first sample; extra playbacks play on.
     virtual void stopAndRewind(int sound) = 0;
+
+    /// Halts the main playback where it is, to go on from there at resumeSound. A sound that is
+    /// not playing is left as it is.
+    virtual void pauseSound(int sound) = 0;
+
+    /// The sample frame the main playback will play next, counted from the sound's first; nothing
+    /// when the sound is absent.
+    virtual std::optional<int32_t> mainPosition(int sound) = 0;
+
+    /// Moves the main playback to sample frame `frame` (from the first; one past the end or
+    /// before the start is ignored). A playing sound jumps there; a paused or stopped one goes on
+    /// from there when it is resumed.
+    virtual void setMainPosition(int sound, int32_t frame) = 0;
+
+    /// Lets the main playback go on: a paused one from where it halted, a stopped one from its
+    /// first sample, looping or once as `repeat` says; a playing one plays on untouched.
+    virtual void resumeSound(int sound, Repeat repeat) = 0;
 
     /// False once the output has gone away (the sound server ended, the device was unplugged):
     /// nothing is heard any more, and every operation above does nothing until reopenOutput()

@@ -55,7 +55,8 @@ void decay(VehicleState& state, RandomSource& random) {
 // Either way the engine idles instead of revving, which is a quiet outcome for an absurd limit.
 void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings,
                            const KeyboardInput& keyboard, RandomSource& random) {
-    if (!keyHeld(keyboard, KeyCode::W) || state.engineOff != 0) {
+    state.throttle = keyHeld(keyboard, KeyCode::W) && state.engineOff == 0 ? 1 : 0;
+    if (state.throttle == 0) {
         decay(state, random);
         return;
     }

@@ -19,6 +19,9 @@ struct VehicleState {
     int32_t nitroReserve = 0;
     /// Ratio of the gear engaged when the frame began: 10.0 in neutral, else that gear's ratio.
     float activeRatio = 0.0f;
+    /// 1 while the last keyboard step that could read the keys saw the throttle held with the
+    /// engine running (the limiter cutting in included), else 0. Only the engine sound reads it.
+    uint8_t throttle = 0;
 };
 
 }  // namespace zendrov

@@ -5,7 +5,7 @@
 # does not answer for its first 1.5 s (held with SIGSTOP), so an attempt to reach it waits. Then:
 #  - the program's stream is back on the new server within 3 s of its start, exactly one stream;
 #  - it plays the engine loop at the idle engine's pitch (its rough frequency, measured on the
-#    sink's monitor, matches the recording played at 1000 rpm x 6 Hz);
+#    sink's monitor, matches the idle loop, made at 1050 rpm, played as at 1000 rpm);
 #  - the frames went on: against a run of the same length without an outage, the outage run
 #    lost less than half a second's worth (a frame that waited for an attempt would lose a
 #    second's), and it never ran faster than 61 frames a second;
@@ -133,9 +133,9 @@ analyse_recording() {
         trim "$(awk -v s="$seconds" 'BEGIN { print s - 1 }')" 1 stat 2>&1 |
         awk '/RMS +amplitude/ { rms = $NF } /Rough/ { f = $NF } END { print rms, f }'
 }
-# The rough frequency of the engine loop recording played at idle, 1000 rpm x 6 Hz against its
-# 22050 samples per second.
-idle_frequency=$(sox "$engine_loop_wav" -n speed "$(awk 'BEGIN { print 6000 / 22050 }')" \
+# The rough frequency of the engine loop, the engine idling as recorded at 1050 rpm, played as at
+# 1000 rpm.
+idle_frequency=$(sox "$engine_loop_wav" -n speed "$(awk 'BEGIN { print 1000 / 1050 }')" \
     trim 0 1 stat 2>&1 | awk '/Rough/ { print $NF }')
 
 # OpenAL Soft on the private server only, and never starting a server of its own.
@@ -216,8 +216,8 @@ read -r level frequency < <(analyse_recording) || x_session_fail "the monitor ga
 echo "  streams: $streams; level $level RMS, rough frequency $frequency Hz (idle: $idle_frequency Hz)"
 [ "$streams" -eq 1 ] || x_session_fail "$streams streams after the return, not 1"
 awk -v l="$level" 'BEGIN { exit !(l > 0.005) }' || x_session_fail "the stream is silent"
-# The idle engine runs at 970 to 1020 rpm; the start-up rate (3000 Hz) or the recording's own
-# (22050 Hz) would be half or 3.7 times the idle pitch.
+# The idle engine runs at 970 to 1020 rpm; the start-up pitch (as at 500 rpm) would be half the
+# idle pitch. The loop's own pitch lies within the margin: it was made near idle.
 awk -v f="$frequency" -v idle="$idle_frequency" 'BEGIN { exit !(f >= 0.85 * idle && f <= 1.15 * idle) }' ||
     x_session_fail "the engine loop plays at $frequency Hz, not near the idle $idle_frequency Hz"
 

@@ -1,16 +1,20 @@
-// make_sounds: writes the four built-in sounds as RIFF WAVE files into the directory given.
-// The output is committed under assets/sounds; running the tool again gives the same bytes.
+// make_sounds: writes the built-in sounds (the engine's voice, the shifts and the nitro) as RIFF
+// WAVE files into the directory given, under the names sound_resources.h gives them. The output
+// is committed under assets/sounds; running the tool again gives the same bytes.
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine_loop.h"
+#include "audio/built_in_sounds.h"
+#include "engine_voice.h"
 #include "nitro_sound.h"
 #include "riff_image.h"
 #include "shift_sounds.h"
+#include "sound_resources.h"
 
 namespace {
 
@@ -19,13 +23,16 @@ using namespace zendrov::sounds;
 constexpr char kSoftware[] = "Zendrov make_sounds";
 constexpr uint32_t kNitroPadBytes = 4044;
 
-std::vector<uint8_t> engineLoopImage() {
-    const PcmFormat format{1, kEngineLoopSampleRate, 8};
+std::vector<uint8_t> engineLayerImage(const zendrov::VoiceLayer& layer, const Signal& loop) {
+    const PcmFormat format{1, zendrov::kVoiceSampleRate, 16};
+    const std::string title =
+        std::string("Engine ") + (layer.onLoad ? "on load" : "on the overrun") + " at " +
+        std::to_string(zendrov::kVoiceRpms[static_cast<std::size_t>(layer.speed)]) + " rpm";
     return assembleWaveImage({
         formatChunk(format, true),
-        factChunk(kEngineLoopFrames),
-        dataChunk(encodeEngineLoop(synthesizeEngineLoop())),
-        infoListChunk("Engine loop", kSoftware),
+        factChunk(zendrov::kVoiceLoopFrames),
+        dataChunk(encodeSigned16(loop)),
+        infoListChunk(title, kSoftware),
     });
 }
 
@@ -57,7 +64,10 @@ std::vector<uint8_t> nitroImage() {
     });
 }
 
-bool writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+bool writeFile(const std::filesystem::path& directory, int sound,
+               const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path =
+        directory / zendrov::kSoundFileNames[static_cast<std::size_t>(sound)];
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -83,9 +93,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "make_sounds: cannot create %s\n", directory.string().c_str());
         return 1;
     }
-    const bool written = writeFile(directory / "engine_loop.wav", engineLoopImage()) &&
-                         writeFile(directory / "shift_up.wav", shiftUpImage()) &&
-                         writeFile(directory / "shift_down.wav", shiftDownImage()) &&
-                         writeFile(directory / "nitro.wav", nitroImage());
+    bool written = writeFile(directory, zendrov::kShiftUpSound, shiftUpImage()) &&
+                   writeFile(directory, zendrov::kShiftDownSound, shiftDownImage()) &&
+                   writeFile(directory, zendrov::kNitroSound, nitroImage());
+    const std::array<Signal, zendrov::kVoiceLayerCount> voice = synthesizeEngineVoice();
+    for (std::size_t i = 0; i < voice.size() && written; ++i) {
+        const zendrov::VoiceLayer& layer = zendrov::kVoiceLayers[i];
+        written = writeFile(directory, layer.sound, engineLayerImage(layer, voice[i]));
+    }
     return written ? 0 : 1;
 }

@@ -96,16 +96,6 @@ void normalizePeak(Signal& signal, double peak) {
     }
 }
 
-std::vector<uint8_t> encodeUnsigned8(const Signal& signal) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(signal.size());
-    for (const double x : signal) {
-        const int32_t level = std::clamp(roundToInt32(128.0 + 128.0 * x), 0, 255);
-        bytes.push_back(static_cast<uint8_t>(level));
-    }
-    return bytes;
-}
-
 std::vector<uint8_t> encodeSigned16(const Signal& signal) {
     std::vector<uint8_t> bytes;
     bytes.reserve(2 * signal.size());

@@ -61,8 +61,6 @@ void applyFilterToLoop(Signal& loop, Biquad filter);
 /// Scales so that the largest magnitude becomes `peak`.
 void normalizePeak(Signal& signal, double peak);
 
-/// 8-bit unsigned PCM (128 is silence), rounded to nearest and limited to 0..255.
-std::vector<uint8_t> encodeUnsigned8(const Signal& signal);
 /// 16-bit signed little-endian PCM, rounded to nearest and limited to the 16-bit range.
 std::vector<uint8_t> encodeSigned16(const Signal& signal);
 

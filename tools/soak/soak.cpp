@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "audio/built_in_sounds.h"
 #include "audio/engine_audio.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/drawing_surface.h"
@@ -60,7 +61,28 @@ class CheckingMixer final : public SoundMixer {
         check(sound);
         ++calls;
     }
+    void setMixShare(int sound, float share) override {
+        check(sound);
+        badSound = badSound || !(share >= 0.0f && share <= 1.0f);
+        ++calls;
+    }
     void stopAndRewind(int sound) override {
+        check(sound);
+        ++calls;
+    }
+    void pauseSound(int sound) override {
+        check(sound);
+        ++calls;
+    }
+    std::optional<int32_t> mainPosition(int sound) override {
+        check(sound);
+        return 0;
+    }
+    void setMainPosition(int sound, int32_t) override {
+        check(sound);
+        ++calls;
+    }
+    void resumeSound(int sound, Repeat) override {
         check(sound);
         ++calls;
     }
@@ -70,7 +92,7 @@ class CheckingMixer final : public SoundMixer {
     bool badSound = false;
 
   private:
-    void check(int sound) { badSound = badSound || sound < 0 || sound > 3; }
+    void check(int sound) { badSound = badSound || sound < 0 || sound >= kBuiltInSoundCount; }
 };
 
 class SeededRandom final : public RandomSource {
@@ -228,7 +250,7 @@ int main(int argc, char* argv[]) {
                          "soak: frame %" PRId64 " broke an invariant: rpm %" PRId32
                          " gear %d engineOff %d nitroReserve %" PRId32 "%s\n",
                          frame, state.rpm, state.gear, state.engineOff, state.nitroReserve,
-                         mixer.badSound ? " (bad sound number)" : "");
+                         mixer.badSound ? " (bad sound number or share)" : "");
             return 1;
         }
     }
