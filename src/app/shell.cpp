@@ -213,12 +213,17 @@ int pauseUntilRefresh(Shell& shell) {
 void runSimulationStep(Shell& shell) {
     VehicleState& state = shell.state;
     const DriveSettings& settings = shell.settings;
+    const int32_t nitroReserveBefore = state.nitroReserve;
     updateRoadSpeed(state, settings);
     applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
     applyStallRule(state);
     shell.audio->updateEngineSound(state, settings);
     if (shell.platform.afterStep) {
         shell.platform.afterStep(shell);
+    }
+    if (shell.stepListener) {
+        // Only a firing step uses up some of the reserve.
+        shell.stepListener(shell, state.nitroReserve < nitroReserveBefore);
     }
 }
 

@@ -114,10 +114,10 @@ x_session_popup_geometry() {
     return 1
 }
 
-# Opens "Datei" on window $1 and clicks its item $2 (0 "Einstellungen", 1 "Beenden").
-x_session_choose_menu_item() {
-    local window=$1 item=$2 x y w h i popup=""
-    read -r x y w h < <(x_session_geometry "$window")
+# Opens "Datei" on window $1 and prints the geometry of its popup, as x_session_popup_geometry.
+x_session_open_datei_menu() {
+    local x y w h i popup=""
+    read -r x y w h < <(x_session_geometry "$1")
     # "Datei" is the first entry of the menu bar, at its left end.
     xdotool mousemove "$((x + 20))" "$((y + 8))" click 1
     for i in $(seq 50); do
@@ -125,6 +125,13 @@ x_session_choose_menu_item() {
         sleep 0.1
     done
     [ -n "$popup" ] || x_session_fail "the Datei menu did not open"
+    echo "$popup"
+}
+
+# Opens "Datei" on window $1 and clicks its item $2 (0 "Einstellungen", 1 "Beenden").
+x_session_choose_menu_item() {
+    local window=$1 item=$2 x y w h popup
+    popup=$(x_session_open_datei_menu "$window") || exit 1
     read -r x y w h <<<"$popup"
     # Two items of equal height: the first in the upper half, the second in the lower half.
     xdotool mousemove "$((x + w / 2))" "$((y + h * (1 + 2 * item) / 4))" click 1

@@ -29,6 +29,13 @@ void MainWindow::attachMenuBar() {
     addItem(QStringLiteral("Beenden"), kQuitMenuItem);
 }
 
+QMenu* MainWindow::extrasMenu() {
+    if (extras_ == nullptr) {
+        extras_ = menuBar()->addMenu(QStringLiteral("Extras"));
+    }
+    return extras_;
+}
+
 void MainWindow::attachDrawingSurface() {
     surface_ = new SurfaceWidget(this);
     setCentralWidget(surface_);

@@ -19,6 +19,8 @@ class MainWindow final : public QMainWindow {
 
     /// The menu bar with its one menu "Datei": "Einstellungen" (item 0) and "Beenden" (item 1).
     void attachMenuBar();
+    /// The "Extras" menu, right of "Datei"; made at the first call, after attachMenuBar().
+    QMenu* extrasMenu();
     /// The 566 x 220 surface below the menu bar; the window takes exactly the size both need.
     void attachDrawingSurface();
     /// Shows and activates the window, centred on the primary screen with its frame.
@@ -35,6 +37,7 @@ class MainWindow final : public QMainWindow {
 
     UiEventQueue& events_;
     SurfaceWidget* surface_ = nullptr;
+    QMenu* extras_ = nullptr;
     /// The frame size the window was centred for. A window manager tells the frame only once the
     /// window is up, so the first move that shows a different frame centres the window again;
     /// later moves are the user's.

@@ -1,0 +1,212 @@
+#include "app/telemetry/telemetry_controller.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "app/telemetry/outgauge_sender.h"
+#include "app/telemetry/recording_file.h"
+#include "telemetry/outgauge_packet.h"
+#include "telemetry/recording_csv.h"
+#include "telemetry/recording_writer.h"
+
+namespace zendrov {
+namespace {
+
+constexpr char kStartsWithout[] = "Zendrov startet ohne Telemetrie";
+constexpr char kStaysWithout[] = "Zendrov bleibt ohne Telemetrie";
+
+QString defaultRecordingName() {
+    return QDateTime::currentDateTime().toString(
+        QStringLiteral("'zendrov-fahrt-'yyyy-MM-dd-HH-mm-ss'.csv'"));
+}
+
+}  // namespace
+
+TelemetryController::TelemetryController(QMenu& extras, QWidget& window, TelemetryOptions options,
+                                         std::FILE* errors)
+    : window_(window), errors_(errors), options_(std::move(options)) {
+    preferences_ = loadTelemetryPreferences(options_.preferencesPath);
+
+    sendingItem_ = extras.addAction(QStringLiteral("&Telemetrie senden"));
+    sendingItem_->setCheckable(true);
+    connect(sendingItem_, &QAction::triggered, this, &TelemetryController::chooseSending);
+    recordingItem_ = extras.addAction(QStringLiteral("&Fahrt aufzeichnen..."));
+    recordingItem_->setCheckable(true);
+    connect(recordingItem_, &QAction::triggered, this, &TelemetryController::chooseRecording);
+
+    if (options_.commandLineAddress) {
+        // An address given for this run is used and remembered; a bad one leaves the stream off
+        // for this run, and the preferences as they were.
+        std::string problem;
+        const std::optional<TelemetryAddress> address =
+            parseTelemetryAddress(*options_.commandLineAddress, &problem);
+        if (!address) {
+            std::fprintf(errors_, "zendrov: --outgauge „%s“: %s; %s\n",
+                         options_.commandLineAddress->c_str(), problem.c_str(), kStartsWithout);
+        } else if (openSender(*address, "--outgauge", kStartsWithout)) {
+            sending_ = true;
+            preferences_ = {true, *address};
+            storeTelemetryPreferences(options_.preferencesPath, preferences_);
+        }
+    } else if (preferences_.sending) {
+        sending_ = openSender(preferences_.address, "Telemetrie", kStartsWithout);
+    }
+    sendingItem_->setChecked(sending_);
+}
+
+TelemetryController::~TelemetryController() {
+    if (recorder_) {
+        recorder_->finish();
+    }
+    if (closingRecorder_) {
+        closingRecorder_->finish();
+    }
+    if (sender_ && sender_->droppedPackets() > 0) {
+        std::fprintf(errors_, "zendrov: %llu Telemetrie-Pakete verworfen\n",
+                     static_cast<unsigned long long>(sender_->droppedPackets()));
+    }
+}
+
+bool TelemetryController::openSender(const TelemetryAddress& address, const char* context,
+                                     const char* outcome) {
+    if (sender_ && sender_->address() == address) {
+        return true;
+    }
+    std::string problem;
+    sender_ = OutGaugeSender::open(address, problem);
+    if (!sender_) {
+        std::fprintf(errors_, "zendrov: %s „%s“: %s; %s\n", context,
+                     telemetryAddressText(address).c_str(), problem.c_str(), outcome);
+    }
+    return sender_ != nullptr;
+}
+
+void TelemetryController::takeStep(const StepSample& sample) {
+    if (sending_) {
+        sender_->send(encodeOutGauge(outGaugeFieldsFor(sample)), errors_);
+    }
+    if (recorder_) {
+        if (recorder_->failed()) {
+            const std::string reason = recorder_->finish();
+            const QString path = recordingPath_;
+            recorder_.reset();
+            recordingItem_->setChecked(false);
+            reportRecordingFailure(path, reason);
+        } else {
+            row_.clear();
+            appendRecordingRow(row_, sample);
+            recorder_->append(row_);
+        }
+    }
+    collectFinishedRecordings();
+}
+
+void TelemetryController::chooseSending(bool on) {
+    sending_ = on && openSender(preferences_.address, "Telemetrie", kStaysWithout);
+    sendingItem_->setChecked(sending_);
+    if (preferences_.sending != sending_) {
+        preferences_.sending = sending_;
+        storeTelemetryPreferences(options_.preferencesPath, preferences_);
+    }
+}
+
+void TelemetryController::chooseRecording() {
+    if (recorder_) {
+        stopRecording();
+        return;
+    }
+    recordingItem_->setChecked(false);
+    if (fileDialog_) {
+        fileDialog_->raise();
+        fileDialog_->activateWindow();
+        return;
+    }
+    QString folder = options_.documentsFolder;
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    auto* dialog = new QFileDialog(&window_, QStringLiteral("Fahrt aufzeichnen"),
+                                   QDir(folder).filePath(defaultRecordingName()),
+                                   QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& path) { startRecording(path); });
+    fileDialog_ = dialog;
+    // Without a loop of its own: the frames go on while the user picks the file.
+    dialog->open();
+}
+
+bool TelemetryController::startRecording(const QString& path) {
+    if (recorder_) {
+        stopRecording();
+    }
+    std::string problem;
+    std::unique_ptr<RecordingSink> file = createRecordingFile(path.toStdString(), problem);
+    if (!file) {
+        reportRecordingFailure(path, problem);
+        return false;
+    }
+    recorder_ = std::make_unique<RecordingWriter>(std::move(file));
+    recorder_->append(recordingHeader());
+    recordingPath_ = path;
+    recordingItem_->setChecked(true);
+    return true;
+}
+
+void TelemetryController::stopRecording() {
+    if (!recorder_) {
+        return;
+    }
+    if (closingRecorder_) {
+        // Stopped twice within a fraction of a second: the older one has all but finished.
+        const std::string reason = closingRecorder_->finish();
+        if (!reason.empty()) {
+            reportRecordingFailure(closingPath_, reason);
+        }
+    }
+    recorder_->requestFinish();
+    closingRecorder_ = std::move(recorder_);
+    closingPath_ = recordingPath_;
+    recordingItem_->setChecked(false);
+}
+
+void TelemetryController::collectFinishedRecordings() {
+    if (!closingRecorder_ || !closingRecorder_->done()) {
+        return;
+    }
+    const std::string reason = closingRecorder_->finish();
+    closingRecorder_.reset();
+    if (!reason.empty()) {
+        reportRecordingFailure(closingPath_, reason);
+    }
+}
+
+// Modal to the whole program, but without a loop of its own, as the settings' failure box.
+void TelemetryController::reportRecordingFailure(const QString& path, const std::string& reason) {
+    if (!failureBox_) {
+        failureBox_ = new QMessageBox(&window_);
+        failureBox_->setWindowTitle(QStringLiteral("Fehler"));
+        failureBox_->setIcon(QMessageBox::NoIcon);
+        failureBox_->setStandardButtons(QMessageBox::Ok);
+        failureBox_->setWindowModality(Qt::ApplicationModal);
+        // Text only, as the program's other failure boxes.
+        if (QAbstractButton* ok = failureBox_->button(QMessageBox::Ok)) {
+            ok->setIcon(QIcon());
+        }
+    }
+    failureBox_->setText(QStringLiteral("Die Aufzeichnung in „%1“ ist beendet.\n%2")
+                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
+    failureBox_->show();
+    failureBox_->raise();
+    failureBox_->activateWindow();
+}
+
+}  // namespace zendrov
