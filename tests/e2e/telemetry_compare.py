@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Holds the telemetry of one run against the program's own report of its steps.
 
-    telemetry_compare.py STDERR PACKETS [CSV]
+    telemetry_compare.py [--rate-as-figure] STDERR PACKETS [CSV]
 
 STDERR holds the program's "zendrov: step at ..." lines (ZENDROV_REPORT_STEPS=1), PACKETS the
 receiver's lines (outgauge_receiver.py), CSV a recording of the same run. Step n of the run is the
-n-th packet and the row numbered n. Prints the figures; exits 1 on the first disagreement.
+n-th packet and the row numbered n. Prints the figures; exits 1 on the first disagreement. With
+--rate-as-figure the packets a second are only printed, not held to 60 (for long measurements on a
+busy machine, where the steps themselves may fall short).
 """
 import csv
 import re
@@ -22,6 +24,10 @@ def fail(message):
 def gear_text(gear):
     return "N" if gear <= 0 else str(gear)
 
+
+rate_as_figure = sys.argv[1] == "--rate-as-figure"
+if rate_as_figure:
+    del sys.argv[1]
 
 steps = []
 with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
@@ -50,7 +56,7 @@ counted = sum(1 for t in arrivals if start <= t < end)
 rate = counted / ((end - start) / 1e9)
 reported = sum(1 for s in steps if start <= s[0] < end) / ((end - start) / 1e9)
 print(f"  {rate:.2f} packets a second ({reported:.2f} steps a second reported over the same time)")
-if abs(rate - 60) > 1:
+if abs(rate - 60) > 1 and not rate_as_figure:
     fail(f"{rate:.2f} packets a second, not 60 within 1")
 
 gears = set()
@@ -103,6 +109,7 @@ if len(sys.argv) > 3:
                 int(row[4]) + 1 != int(packet[4]) or
                 abs(int(row[5]) / 300 - float(packet[8])) > 1e-6 and int(row[5]) <= 300):
             fail(f"row {row} does not match packet {packet}")
-    print(f"  {len(rows)} recorded rows (steps {first} to {first + len(rows) - 1}) match their "
-          f"packets")
+    span = float(rows[-1][0]) - float(rows[0][0])
+    print(f"  {len(rows)} recorded rows (steps {first} to {first + len(rows) - 1}, {span:.3f} s "
+          f"from the first to the last) match their packets")
 print("  telemetry agrees with the steps")
