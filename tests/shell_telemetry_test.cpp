@@ -11,10 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/shell_telemetry.h"
@@ -135,6 +137,15 @@ class ShellTelemetryTest : public ShellFixture {
         return nullptr;
     }
 
+    static QMessageBox* visibleFailureBox() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Fehler")) {
+                return qobject_cast<QMessageBox*>(widget);
+            }
+        }
+        return nullptr;
+    }
+
     TelemetryOptions options_;
     std::FILE* errors_ = nullptr;
     // W held for 40 steps, then W and Space for 20, then Up released into first gear.
@@ -210,23 +221,57 @@ TEST_F(ShellTelemetryTest, ARecordingHasTheHeaderAndOneRowPerStepWhenTheProgramE
     }
 }
 
+TEST_F(ShellTelemetryTest, TheMenuItemStopsTheRecordingAndTheFileKeepsTheStepsUpToThen) {
+    Shell& shell = startWith(std::nullopt);
+    const std::filesystem::path file = dir_ / "fahrt.csv";
+    ASSERT_TRUE(telemetry_->controller().startRecording(QString::fromStdString(file.string())));
+    runSteps(shell, 10);
+    QAction* item = extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."));
+    item->trigger();
+    EXPECT_FALSE(telemetry_->controller().recording());
+    EXPECT_FALSE(item->isChecked());
+    runSteps(shell, 10);
+    EXPECT_EQ(visibleFailureBox(), nullptr);
+    telemetry_.reset();  // waits for the writer's thread, which may still be closing the file
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines.back().substr(lines.back().find(',') + 1, 3), "10,");
+}
+
 TEST_F(ShellTelemetryTest, AFileThatCannotBeMadeShowsTheFehlerBoxAndRecordsNothing) {
     Shell& shell = startWith(std::nullopt);
     const QString path = QString::fromStdString((dir_ / "fehlt" / "fahrt.csv").string());
     EXPECT_FALSE(telemetry_->controller().startRecording(path));
     EXPECT_FALSE(telemetry_->controller().recording());
     EXPECT_FALSE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
-    QMessageBox* box = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Fehler")) {
-            box = qobject_cast<QMessageBox*>(widget);
-        }
-    }
+    QMessageBox* box = visibleFailureBox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(path));
     EXPECT_TRUE(box->text().contains(QStringLiteral("Ordner")));
     box->hide();
     runSteps(shell, 3);  // the program goes on
+}
+
+TEST_F(ShellTelemetryTest, ARemovedFolderEndsTheRecordingWithTheFehlerBoxAndTheProgramGoesOn) {
+    Shell& shell = startWith(std::nullopt);
+    std::filesystem::create_directory(dir_ / "fahrten");
+    const QString path = QString::fromStdString((dir_ / "fahrten" / "fahrt.csv").string());
+    ASSERT_TRUE(telemetry_->controller().startRecording(path));
+    runSteps(shell, 3);
+    std::filesystem::remove_all(dir_ / "fahrten");
+    // The writer looks a few times a second; a minute is only the limit for a stalled machine.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (telemetry_->controller().recording() && std::chrono::steady_clock::now() < giveUp) {
+        runSteps(shell, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(telemetry_->controller().recording());
+    EXPECT_FALSE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    QMessageBox* box = visibleFailureBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(path));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("entfernt")));
+    box->hide();
 }
 
 TEST_F(ShellTelemetryTest, TheMenuHasDateiWithItsTwoItemsThenExtras) {

@@ -9,7 +9,7 @@ namespace {
 
 struct AddressCase {
     const char* name;
-    const char* text;
+    std::string_view text;
     // Expected host and port; a null host for text that must be refused.
     const char* host;
     uint16_t port;
@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"Ipv6WithoutBrackets", "::1:4444", nullptr, 0},
                     AddressCase{"Ipv6WithoutClosingBracket", "[::1:4444", nullptr, 0},
                     AddressCase{"Ipv6WithoutPort", "[::1]", nullptr, 0},
-                    AddressCase{"EmptyBrackets", "[]:4444", nullptr, 0}),
+                    AddressCase{"EmptyBrackets", "[]:4444", nullptr, 0},
+                    AddressCase{"SpaceInTheHost", "dash local:4444", nullptr, 0},
+                    AddressCase{"ZeroByteInTheHost", std::string_view("a\0b:4444", 8), nullptr, 0},
+                    // Nothing resolves this, but it is written back as it was read.
+                    AddressCase{"HostOpeningABracket", "[[]:4444", "[", 4444}),
     [](const testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -38,6 +38,11 @@ std::optional<TelemetryAddress> parseTelemetryAddress(std::string_view text, std
     if (host.empty()) {
         return fail(problem, "es fehlt der Rechner vor dem Doppelpunkt");
     }
+    for (const char c : host) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') {
+            return fail(problem, "der Rechnername enthält Leer- oder Steuerzeichen");
+        }
+    }
     if (!rest.starts_with(':') || rest.size() == 1) {
         return fail(problem, "es fehlt der Port (HOST:PORT)");
     }
@@ -52,8 +57,10 @@ std::optional<TelemetryAddress> parseTelemetryAddress(std::string_view text, std
 }
 
 std::string telemetryAddressText(const TelemetryAddress& address) {
-    const bool ipv6 = address.host.find(':') != std::string::npos;
-    std::string text = ipv6 ? "[" + address.host + "]" : address.host;
+    // An IPv6 address goes in brackets, and so does anything that would read as one.
+    const bool brackets =
+        address.host.find(':') != std::string::npos || address.host.starts_with('[');
+    std::string text = brackets ? "[" + address.host + "]" : address.host;
     return text + ":" + std::to_string(address.port);
 }
 

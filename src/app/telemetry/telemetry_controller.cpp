@@ -40,22 +40,31 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
     recordingItem_->setCheckable(true);
     connect(recordingItem_, &QAction::triggered, this, &TelemetryController::chooseRecording);
 
+    bool wanted = preferences_.sending;
     if (options_.commandLineAddress) {
         // An address given for this run is used and remembered; a bad one leaves the stream off
         // for this run, and the preferences as they were.
         std::string problem;
         const std::optional<TelemetryAddress> address =
             parseTelemetryAddress(*options_.commandLineAddress, &problem);
-        if (!address) {
+        wanted = address.has_value();
+        if (address) {
+            preferences_.address = *address;
+        } else {
             std::fprintf(errors_, "zendrov: --outgauge „%s“: %s; %s\n",
                          options_.commandLineAddress->c_str(), problem.c_str(), kStartsWithout);
-        } else if (openSender(*address, "--outgauge", kStartsWithout)) {
-            sending_ = true;
-            preferences_ = {true, *address};
-            storeTelemetryPreferences(options_.preferencesPath, preferences_);
         }
-    } else if (preferences_.sending) {
-        sending_ = openSender(preferences_.address, "Telemetrie", kStartsWithout);
+    }
+    // Resolved once, now, also while the stream stays off: switching it on from the menu later
+    // never waits for a name server.
+    sender_ = OutGaugeSender::open(preferences_.address, resolveProblem_);
+    if (wanted && !sender_) {
+        reportUnusableAddress(kStartsWithout);
+    }
+    sending_ = wanted && sender_ != nullptr;
+    if (options_.commandLineAddress && sending_) {
+        preferences_.sending = true;
+        storeTelemetryPreferences(options_.preferencesPath, preferences_);
     }
     sendingItem_->setChecked(sending_);
 }
@@ -73,18 +82,10 @@ TelemetryController::~TelemetryController() {
     }
 }
 
-bool TelemetryController::openSender(const TelemetryAddress& address, const char* context,
-                                     const char* outcome) {
-    if (sender_ && sender_->address() == address) {
-        return true;
-    }
-    std::string problem;
-    sender_ = OutGaugeSender::open(address, problem);
-    if (!sender_) {
-        std::fprintf(errors_, "zendrov: %s „%s“: %s; %s\n", context,
-                     telemetryAddressText(address).c_str(), problem.c_str(), outcome);
-    }
-    return sender_ != nullptr;
+void TelemetryController::reportUnusableAddress(const char* outcome) {
+    std::fprintf(errors_, "zendrov: Telemetrie an „%s“: %s; %s\n",
+                 telemetryAddressText(preferences_.address).c_str(), resolveProblem_.c_str(),
+                 outcome);
 }
 
 void TelemetryController::takeStep(const StepSample& sample) {
@@ -108,7 +109,10 @@ void TelemetryController::takeStep(const StepSample& sample) {
 }
 
 void TelemetryController::chooseSending(bool on) {
-    sending_ = on && openSender(preferences_.address, "Telemetrie", kStaysWithout);
+    if (on && !sender_) {
+        reportUnusableAddress(kStaysWithout);
+    }
+    sending_ = on && sender_ != nullptr;
     sendingItem_->setChecked(sending_);
     if (preferences_.sending != sending_) {
         preferences_.sending = sending_;

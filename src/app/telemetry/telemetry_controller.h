@@ -63,9 +63,8 @@ class TelemetryController final : public QObject {
   private:
     void chooseSending(bool on);
     void chooseRecording();
-    /// Makes the socket for `address` unless there is one; tells on the error stream why not,
-    /// with `context` and `outcome` around the reason.
-    bool openSender(const TelemetryAddress& address, const char* context, const char* outcome);
+    /// Tells on the error stream why the stream's address cannot be used, and the `outcome`.
+    void reportUnusableAddress(const char* outcome);
     void collectFinishedRecordings();
     void reportRecordingFailure(const QString& path, const std::string& reason);
 
@@ -79,8 +78,10 @@ class TelemetryController final : public QObject {
     QPointer<QWidget> fileDialog_;
     QPointer<QMessageBox> failureBox_;
 
-    /// Made once, at the first use of an address, and kept while the item is switched off.
+    /// Made once, at start, for the address in the preferences or on the command line; kept
+    /// while the item is switched off. Null when the address could not be used, and why.
     std::unique_ptr<OutGaugeSender> sender_;
+    std::string resolveProblem_;
     bool sending_ = false;
 
     std::unique_ptr<RecordingWriter> recorder_;
