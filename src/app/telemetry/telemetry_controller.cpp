@@ -140,6 +140,12 @@ void TelemetryController::chooseRecording() {
                                    QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("csv"));
+    // Qt's own dialog (where the desktop offers none) speaks German too, in its main words.
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this](const QString& path) { startRecording(path); });
