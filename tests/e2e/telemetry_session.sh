@@ -16,9 +16,10 @@ telemetry_choose_extras_item() {
     xdotool key "$letter"
 }
 
-# Starts recording in window $1 into the file $2 through "Fahrt aufzeichnen..." and its dialog.
+# Starts recording in window $1 into the new file $2 through "Fahrt aufzeichnen..." and its dialog.
 telemetry_start_recording() {
     local window=$1 path=$2 dialog i
+    [ ! -e "$path" ] || x_session_fail "$path is there before the recording"
     telemetry_choose_extras_item "$window" f
     dialog=$(x_session_wait_for_window "Fahrt aufzeichnen" 10) || x_session_fail "no file dialog"
     sleep 0.3

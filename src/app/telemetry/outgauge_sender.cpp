@@ -20,6 +20,9 @@ std::string sendFailureReason(int error) {
             return "der Rechner ist nicht erreichbar";
         case ECONNREFUSED:
             return "dort empfängt niemand";
+        case EACCES:
+        case EPERM:
+            return "das System lässt das Senden dorthin nicht zu";
         default:
             return "Fehler " + std::to_string(error);
     }

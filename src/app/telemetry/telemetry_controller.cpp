@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -147,11 +148,34 @@ void TelemetryController::chooseRecording() {
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& path) { startRecording(path); });
+    // The dialog's own question about an existing file runs a loop of its own, which would stop
+    // the frames; this one asks without.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    connect(dialog, &QFileDialog::fileSelected, this, &TelemetryController::chooseFile);
     fileDialog_ = dialog;
     // Without a loop of its own: the frames go on while the user picks the file.
     dialog->open();
+}
+
+void TelemetryController::chooseFile(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        startRecording(path);
+        return;
+    }
+    auto* question = new QMessageBox(
+        QMessageBox::NoIcon, QStringLiteral("Fahrt aufzeichnen"),
+        QStringLiteral("„%1“ gibt es schon. Ersetzen?").arg(QDir::toNativeSeparators(path)),
+        QMessageBox::Yes | QMessageBox::No, &window_);
+    question->button(QMessageBox::Yes)->setText(QStringLiteral("Ersetzen"));
+    question->button(QMessageBox::No)->setText(QStringLiteral("Abbrechen"));
+    question->setDefaultButton(QMessageBox::No);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [this, path](int answer) {
+        if (answer == QMessageBox::Yes) {
+            startRecording(path);
+        }
+    });
+    question->open();
 }
 
 bool TelemetryController::startRecording(const QString& path) {

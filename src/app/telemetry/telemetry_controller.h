@@ -63,6 +63,8 @@ class TelemetryController final : public QObject {
   private:
     void chooseSending(bool on);
     void chooseRecording();
+    /// Starts recording into the file chosen in the dialog, once the user agrees to replace it.
+    void chooseFile(const QString& path);
     /// Tells on the error stream why the stream's address cannot be used, and the `outcome`.
     void reportUnusableAddress(const char* outcome);
     void collectFinishedRecordings();
