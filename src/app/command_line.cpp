@@ -16,8 +16,9 @@ const QString kConfigFolderOption = QStringLiteral("xdg-config");
 const QString kEndOfOptions = QStringLiteral("--");
 const QString kOutGaugeOption = QStringLiteral("--outgauge");
 
-// Each argument is read on its own: none of the options takes a value, so an argument is either
-// exactly one known option or ignored as a whole, and the ignored ones can be named as typed.
+// Each argument is read on its own: none of these options takes a value (--outgauge, which does,
+// is taken before they are asked), so an argument is either exactly one known option or ignored
+// as a whole, and the ignored ones can be named as typed.
 // A single dash works like two (-help, -version), so that -reverse is one unknown option and not
 // the letters r, e, v, e, r, s, e.
 std::optional<Option> knownOption(const QString& argument) {

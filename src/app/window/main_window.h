@@ -2,7 +2,8 @@
 
 // Window 0: title "Zendrov", a close box and the window menu but no minimise or maximise button,
 // fixed size, centred on the primary screen; the "Datei" menu above the drawing surface. Its close
-// requests and menu choices become UiEvents; the window never closes itself.
+// requests and menu choices become UiEvents; the window never closes itself. The "Extras" menu
+// right of "Datei" is for others to fill; they connect its items themselves.
 
 #include <QMainWindow>
 
