@@ -71,12 +71,16 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
 }
 
 TelemetryController::~TelemetryController() {
-    if (recorder_) {
-        recorder_->finish();
-    }
-    if (closingRecorder_) {
-        closingRecorder_->finish();
-    }
+    // No box can be shown any more: a last failure goes to the error stream.
+    const auto finish = [this](std::unique_ptr<RecordingWriter>& writer, const QString& path) {
+        const std::string reason = writer ? writer->finish() : std::string();
+        if (!reason.empty()) {
+            std::fprintf(errors_, "zendrov: Aufzeichnung in „%s“: %s\n", qPrintable(path),
+                         reason.c_str());
+        }
+    };
+    finish(recorder_, recordingPath_);
+    finish(closingRecorder_, closingPath_);
     if (sender_ && sender_->droppedPackets() > 0) {
         std::fprintf(errors_, "zendrov: %llu Telemetrie-Pakete verworfen\n",
                      static_cast<unsigned long long>(sender_->droppedPackets()));
