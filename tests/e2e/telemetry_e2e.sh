@@ -9,10 +9,13 @@
 #  3. --outgauge with a port out of range: one line on standard error, and no telemetry.
 # Exit code 77 when the X tools or Python are missing.
 #
-#   tests/e2e/telemetry_e2e.sh path/to/zendrov
+#   tests/e2e/telemetry_e2e.sh path/to/zendrov [--rate-as-figure]
+# With --rate-as-figure (a sanitized build, too slow for 60 steps a second) the packets a second
+# are printed, not held to 60; every packet must still match its step.
 set -euo pipefail
 
 program=$(realpath "$1")
+rate_check=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
@@ -88,7 +91,8 @@ x_session_choose_menu_item "$main" 1
 expect_exit_code_zero
 kill "$receiver_pid"
 wait "$receiver_pid" 2>/dev/null || true
-python3 "$here/telemetry_compare.py" "$workdir/stderr.txt" "$workdir/packets.txt" \
+# shellcheck disable=SC2086 # an empty option is no argument
+python3 "$here/telemetry_compare.py" $rate_check "$workdir/stderr.txt" "$workdir/packets.txt" \
     "$workdir/fahrt.csv" || x_session_fail "the telemetry does not match the steps"
 grep -q 'Senden=true' "$workdir/home/.config/zendrov/zendrov.conf" ||
     x_session_fail "the stream was not remembered"
