@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -85,6 +86,42 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Motor", "-reverse"}}),
     [](const testing::TestParamInfo<ArgumentsCase>& info) { return info.param.name; });
 
+struct OutGaugeCase {
+    const char* name;
+    QStringList arguments;
+    std::optional<QString> address;
+    QStringList ignored;
+};
+
+std::ostream& operator<<(std::ostream& out, const OutGaugeCase& c) {
+    return out << c.name;
+}
+
+class OutGaugeArgument : public testing::TestWithParam<OutGaugeCase> {};
+
+TEST_P(OutGaugeArgument, TakesTheAddressAsTypedForTheTelemetryToCheck) {
+    const OutGaugeCase& c = GetParam();
+    const CommandLine commandLine = parseCommandLine(c.arguments);
+    EXPECT_EQ(commandLine.outGaugeAddress, c.address);
+    EXPECT_EQ(commandLine.ignored, c.ignored);
+    EXPECT_EQ(commandLine.request, Request::run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, OutGaugeArgument,
+    testing::Values(
+        OutGaugeCase{"Absent", {"--xdg-config"}, std::nullopt, {}},
+        OutGaugeCase{"ValueAfterIt", {"--outgauge", "127.0.0.1:4444"}, "127.0.0.1:4444", {}},
+        OutGaugeCase{"ValueAfterAnEqualsSign", {"--outgauge=[::1]:4444"}, "[::1]:4444", {}},
+        OutGaugeCase{"AnyValueIsTakenAsTyped", {"--outgauge", "127.0.0.1:0"}, "127.0.0.1:0", {}},
+        OutGaugeCase{"LastArgumentWithoutValue", {"--outgauge"}, QString(), {}},
+        OutGaugeCase{"AnOptionIsNotItsValue", {"--outgauge", "--xdg-config"}, QString(), {}},
+        OutGaugeCase{"AfterTheEndOfOptionsItIsIgnored",
+                     {"--", "--outgauge", "x:1"},
+                     std::nullopt,
+                     {"--", "--outgauge", "x:1"}}),
+    [](const testing::TestParamInfo<OutGaugeCase>& info) { return info.param.name; });
+
 TEST(CommandLineTexts, NameTheVersionAndTheIgnoredArgument) {
     EXPECT_EQ(versionText(), QStringLiteral("Zendrov ") + QStringLiteral(ZENDROV_VERSION));
     EXPECT_TRUE(
@@ -92,6 +129,7 @@ TEST(CommandLineTexts, NameTheVersionAndTheIgnoredArgument) {
     EXPECT_FALSE(ignoredArgumentLine(QStringLiteral("x")).contains(QLatin1Char('\n')));
     EXPECT_TRUE(usageText().startsWith(QStringLiteral("Aufruf: zendrov")));
     EXPECT_TRUE(usageText().contains(QStringLiteral("--xdg-config")));
+    EXPECT_TRUE(usageText().contains(QStringLiteral("--outgauge HOST:PORT")));
 }
 
 // --- Settings location ------------------------------------------------------------------------

@@ -48,7 +48,11 @@ class GearingWindowOfTheShell : public ShellFixture {
 
     void openFromTheMenu() {
         QMenu* extras = shell->mainWindow->menuBar()->actions().at(1)->menu();
-        extras->actions().at(0)->trigger();
+        for (QAction* item : extras->actions()) {
+            if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Getriebediagramm")) {
+                item->trigger();
+            }
+        }
     }
 
     void openSettingsDialog() {

@@ -111,11 +111,16 @@ TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainTextAndExtrasFollows
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
-    ASSERT_FALSE(menus[1]->menu()->actions().isEmpty());
-    EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("Getriebediagramm"));
+    QAction* gearing = nullptr;
+    for (QAction* item : menus[1]->menu()->actions()) {
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Getriebediagramm")) {
+            gearing = item;
+        }
+    }
+    ASSERT_NE(gearing, nullptr);
     // The gearing window is made only when it is first opened.
     EXPECT_EQ(shell.gearingWindow, nullptr);
-    menus[1]->menu()->actions()[0]->trigger();
+    gearing->trigger();
     ASSERT_NE(shell.gearingWindow, nullptr);
     EXPECT_TRUE(shell.gearingWindow->isVisible());
     const QList<QAction*> items = menus[0]->menu()->actions();

@@ -14,9 +14,11 @@ const QString kUsageOption = QStringLiteral("help");
 const QString kVersionOption = QStringLiteral("version");
 const QString kConfigFolderOption = QStringLiteral("xdg-config");
 const QString kEndOfOptions = QStringLiteral("--");
+const QString kOutGaugeOption = QStringLiteral("--outgauge");
 
-// Each argument is read on its own: none of the options takes a value, so an argument is either
-// exactly one known option or ignored as a whole, and the ignored ones can be named as typed.
+// Each argument is read on its own: none of these options takes a value (--outgauge, which does,
+// is taken before they are asked), so an argument is either exactly one known option or ignored
+// as a whole, and the ignored ones can be named as typed.
 // A single dash works like two (-help, -version), so that -reverse is one unknown option and not
 // the letters r, e, v, e, r, s, e.
 std::optional<Option> knownOption(const QString& argument) {
@@ -52,7 +54,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     bool usage = false;
     bool version = false;
     bool optionsEnded = false;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        // The one option with a value: the next argument, unless that is an option itself.
+        if (!optionsEnded && argument.startsWith(kOutGaugeOption + QLatin1Char('='))) {
+            commandLine.outGaugeAddress = argument.mid(kOutGaugeOption.size() + 1);
+            continue;
+        }
+        if (!optionsEnded && argument == kOutGaugeOption) {
+            const bool valueFollows =
+                i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-'));
+            commandLine.outGaugeAddress = valueFollows ? arguments[++i] : QString();
+            continue;
+        }
         const std::optional<Option> option = optionsEnded ? std::nullopt : knownOption(argument);
         optionsEnded = optionsEnded || argument == kEndOfOptions;
         if (!option) {
@@ -93,6 +107,9 @@ QString usageText() {
         "  --xdg-config    die Einstellungen in $XDG_CONFIG_HOME/zendrov/ halten (ohne diese\n"
         "                  Variable in ~/.config/zendrov/) statt im Arbeitsverzeichnis; so\n"
         "                  startet das Anwendungsmenü Zendrov\n"
+        "  --outgauge HOST:PORT\n"
+        "                  jeden Simulationsschritt als OutGauge-Paket über UDP an HOST:PORT\n"
+        "                  senden (etwa 127.0.0.1:4444 oder [::1]:4444)\n"
         "\n"
         "Jedes andere Argument wird mit einer Meldung übergangen.\n");
 }

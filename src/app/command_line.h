@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's command line. The program takes no arguments besides asking for its usage text or
-// its version, and the option the applications menu starts it with; every other argument is named
+// its version, the option the applications menu starts it with, and the telemetry stream's
+// address (--outgauge HOST:PORT, the one option with a value); every other argument is named
 // on standard error and otherwise ignored. Qt never sees the arguments, so its own options
 // (-reverse, -qwindowtitle, -display) cannot change what the program does.
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 namespace zendrov {
 
@@ -17,6 +19,9 @@ struct CommandLine {
     Request request = Request::run;
     /// Keep the settings file in the user's configuration folder instead of the working directory.
     bool settingsInConfigFolder = false;
+    /// The address after --outgauge (or --outgauge=), as typed; empty when none followed it,
+    /// nullopt without the option. The telemetry reads and checks it.
+    std::optional<QString> outGaugeAddress;
     /// Every argument that means nothing to the program, as typed, in order.
     QStringList ignored;
 };

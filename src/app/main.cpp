@@ -1,11 +1,13 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "app/command_line.h"
 #include "app/settings_location.h"
 #include "app/shell.h"
+#include "app/shell_telemetry.h"
 #include "app/step_report.h"
 #include "app/termination_signals.h"
 #include "app/window/display_probe.h"
@@ -55,9 +57,14 @@ int main(int argc, char* argv[]) {
     }
     Shell shell(std::move(platform));
     if (startUp(shell)) {
+        // Streams and records every step from here on; gone before the shutdown, so that a
+        // recording is finished whichever way the program ends.
+        std::optional<ShellTelemetry> telemetry;
+        telemetry.emplace(shell, telemetryOptions(commandLine, processEnvironment));
         catchTerminationSignals();
         while (!terminationRequested() && runFrame(shell)) {
         }
+        telemetry.reset();
         shutDown(shell);
     }
     // For measuring the frame rate (scripts/measure-frame-rate); nothing is printed otherwise.

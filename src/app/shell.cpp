@@ -109,7 +109,7 @@ void followRefreshRate(Shell& shell) {
 // nothing, memory included, in a run that never opens it. It counts as part of the dashboard for
 // the keys: they act while it or the main window is active.
 void addGearingMenuItem(Shell& shell) {
-    QAction* open = shell.mainWindow->extrasMenu()->addAction(QStringLiteral("Getriebediagramm"));
+    QAction* open = shell.mainWindow->extrasMenu()->addAction(QStringLiteral("&Getriebediagramm"));
     QObject::connect(open, &QAction::triggered, shell.mainWindow.get(), [&shell] {
         if (!shell.gearingWindow) {
             shell.gearingWindow = std::make_unique<GearingWindow>();
@@ -244,6 +244,7 @@ int pauseUntilRefresh(Shell& shell) {
 void runSimulationStep(Shell& shell) {
     VehicleState& state = shell.state;
     const DriveSettings& settings = shell.settings;
+    const int32_t nitroReserveBefore = state.nitroReserve;
     updateRoadSpeed(state, settings);
     applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
     applyStallRule(state);
@@ -252,6 +253,10 @@ void runSimulationStep(Shell& shell) {
                          keyHeld(shell.keyboard, KeyCode::S));
     if (shell.platform.afterStep) {
         shell.platform.afterStep(shell);
+    }
+    if (shell.stepListener) {
+        // Only a firing step uses up some of the reserve.
+        shell.stepListener(shell, state.nitroReserve < nitroReserveBefore);
     }
 }
 

@@ -91,6 +91,10 @@ struct Shell {
     std::optional<FramePacer> pacer;
     StepScheduler stepScheduler;
     FrameStatistics frames;
+
+    /// Called after every simulation step, with whether the step fired the nitro; the telemetry
+    /// stream and the drive recorder take their samples here.
+    std::function<void(const Shell&, bool nitroFired)> stepListener;
 };
 
 /// Runs the start-up sequence. False when a facility failed: its box has been shown and

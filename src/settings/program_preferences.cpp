@@ -3,8 +3,8 @@
 namespace zendrov {
 
 std::unique_ptr<QSettings> programPreferences() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("zendrov"), QStringLiteral("zendrov"));
+    // On Linux the native format is an INI file named after the organisation and program.
+    return std::make_unique<QSettings>(QStringLiteral("zendrov"), QStringLiteral("zendrov"));
 }
 
 }  // namespace zendrov

@@ -44,8 +44,7 @@ run_at_ratio() {
     xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
     sleep 0.5
 
-    # "Extras" stands right of "Datei" in the menu bar; its one item opens the window.
-    x_session_choose_menu_item "$main" 0 "$((75 * ratio))" 1
+    x_session_choose_extras_item "$main" g
     gearing=$(x_session_wait_for_window Getriebe 10) || x_session_fail "no window titled Getriebe"
     sleep 0.5
     active=$(xdotool getactivewindow 2>/dev/null || true)
@@ -84,7 +83,7 @@ run_at_ratio() {
     x_session_wait_for_exit "$program_pid" 10
     program_pid=""
     [ "$X_SESSION_EXIT_CODE" -eq 0 ] || x_session_fail "ratio $ratio: exit code $X_SESSION_EXIT_CODE"
-    [ -s "$workdir/run-$ratio/config/zendrov/zendrov.ini" ] ||
+    [ -s "$workdir/run-$ratio/config/zendrov/zendrov.conf" ] ||
         x_session_fail "ratio $ratio: the window's place was not kept in the preferences"
     [ ! -e "$workdir/run-$ratio/Zendrov Settings.ini" ] ||
         x_session_fail "ratio $ratio: the settings file was written"

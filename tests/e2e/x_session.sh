@@ -114,21 +114,42 @@ x_session_popup_geometry() {
     return 1
 }
 
-# Opens "Datei" on window $1 and clicks its item $2 (0 "Einstellungen", 1 "Beenden"). Another
-# menu: $3 is how far right of the window's left edge its title stands, $4 how many items it has.
-x_session_choose_menu_item() {
-    local window=$1 item=$2 menu_x=${3:-20} items=${4:-2} x y w h i popup=""
-    read -r x y w h < <(x_session_geometry "$window")
+# Opens "Datei" on window $1 and prints the geometry of its popup, as x_session_popup_geometry.
+x_session_open_datei_menu() {
+    local x y w h i popup=""
+    read -r x y w h < <(x_session_geometry "$1")
     # "Datei" is the first entry of the menu bar, at its left end.
-    xdotool mousemove "$((x + menu_x))" "$((y + 8))" click 1
+    xdotool mousemove "$((x + 20))" "$((y + 8))" click 1
     for i in $(seq 50); do
         popup=$(x_session_popup_geometry) && break
         sleep 0.1
     done
-    [ -n "$popup" ] || x_session_fail "the menu did not open"
+    [ -n "$popup" ] || x_session_fail "the Datei menu did not open"
+    echo "$popup"
+}
+
+# Opens "Datei" on window $1 and clicks its item $2 (0 "Einstellungen", 1 "Beenden").
+x_session_choose_menu_item() {
+    local window=$1 item=$2 x y w h popup
+    popup=$(x_session_open_datei_menu "$window") || exit 1
     read -r x y w h <<<"$popup"
-    # Items of equal height: click the middle of the one asked for.
-    xdotool mousemove "$((x + w / 2))" "$((y + h * (1 + 2 * item) / (2 * items)))" click 1
+    # Two items of equal height: the first in the upper half, the second in the lower half.
+    xdotool mousemove "$((x + w / 2))" "$((y + h * (1 + 2 * item) / 4))" click 1
+}
+
+# Opens "Extras" on window $1 (from "Datei", one menu to the right) and chooses the item whose
+# underlined letter is $2 (g "Getriebediagramm", t "Telemetrie senden", f "Fahrt aufzeichnen...").
+x_session_choose_extras_item() {
+    local window=$1 letter=$2 i popup="" datei
+    datei=$(x_session_open_datei_menu "$window") || exit 1
+    xdotool key Right
+    for i in $(seq 50); do
+        popup=$(x_session_popup_geometry) && [ "$popup" != "$datei" ] && break
+        popup=""
+        sleep 0.1
+    done
+    [ -n "$popup" ] || x_session_fail "the Extras menu did not open"
+    xdotool key "$letter"
 }
 
 # Waits up to $2 seconds for process $1 (a child of this shell) to end and sets

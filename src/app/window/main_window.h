@@ -1,9 +1,9 @@
 #pragma once
 
 // Window 0: title "Zendrov", a close box and the window menu but no minimise or maximise button,
-// fixed size, centred on the primary screen; the "Datei" menu, and "Extras" right of it, above the
-// drawing surface. Its close
-// requests and menu choices become UiEvents; the window never closes itself.
+// fixed size, centred on the primary screen; the "Datei" menu above the drawing surface. Its close
+// requests and menu choices become UiEvents; the window never closes itself. The "Extras" menu
+// right of "Datei" is for others to fill; they connect its items themselves.
 
 #include <QMainWindow>
 
@@ -22,8 +22,7 @@ class MainWindow final : public QMainWindow {
 
     /// The menu bar with its one menu "Datei": "Einstellungen" (item 0) and "Beenden" (item 1).
     void attachMenuBar();
-    /// The menu "Extras" to the right of "Datei", made on first use; the program's additions to
-    /// what the window offers go there, so that "Datei" keeps its two items.
+    /// The "Extras" menu, right of "Datei"; made at the first call, after attachMenuBar().
     QMenu* extrasMenu();
     /// The 566 x 220 surface below the menu bar; the window takes exactly the size both need.
     void attachDrawingSurface();

@@ -1,0 +1,63 @@
+#include "app/shell_telemetry.h"
+
+#include <QStandardPaths>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/settings_location.h"
+#include "app/shell.h"
+#include "app/window/main_window.h"
+
+namespace zendrov {
+namespace {
+
+constexpr char kPreferencesFileName[] = "zendrov.conf";
+
+}  // namespace
+
+TelemetryOptions telemetryOptions(const CommandLine& commandLine,
+                                  const EnvironmentReader& environment) {
+    TelemetryOptions options;
+    if (commandLine.outGaugeAddress) {
+        options.commandLineAddress = commandLine.outGaugeAddress->toStdString();
+    }
+    const std::string folder = configFolderFor(environment);
+    if (!folder.empty()) {
+        options.preferencesPath = (std::filesystem::path(folder) / kPreferencesFileName).string();
+    }
+    options.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return options;
+}
+
+StepSample sampleOfStep(const Shell& shell, bool nitroFired, int64_t step, uint32_t timeMs) {
+    StepSample sample;
+    sample.step = step;
+    sample.timeMs = timeMs;
+    sample.state = shell.state;
+    sample.rpmLimit = shell.settings.rpmLimit;
+    sample.nitroStrength = shell.settings.nitroStrength;
+    sample.throttle = keyHeld(shell.keyboard, KeyCode::W);
+    sample.brake = keyHeld(shell.keyboard, KeyCode::S);
+    sample.nitroFiring = nitroFired;
+    return sample;
+}
+
+ShellTelemetry::ShellTelemetry(Shell& shell, TelemetryOptions options, std::FILE* errors)
+    : shell_(shell),
+      controller_(*shell.mainWindow->extrasMenu(), *shell.mainWindow, std::move(options), errors),
+      start_(shell.platform.now()) {
+    shell_.stepListener = [this](const Shell& stepped, bool nitroFired) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(stepped.platform.now() - start_);
+        // The packet's time is 32 bits of milliseconds: it wraps after 49 days.
+        const auto timeMs = static_cast<uint32_t>(static_cast<uint64_t>(elapsed.count()));
+        controller_.takeStep(sampleOfStep(stepped, nitroFired, ++steps_, timeMs));
+    };
+}
+
+ShellTelemetry::~ShellTelemetry() {
+    shell_.stepListener = nullptr;
+}
+
+}  // namespace zendrov

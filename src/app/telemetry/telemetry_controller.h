@@ -1,0 +1,97 @@
+#pragma once
+
+// The telemetry's place in the program: the items "Telemetrie senden" and "Fahrt aufzeichnen..."
+// of the "Extras" menu, the stream's socket and the recorder's file. It takes one StepSample per
+// simulation step and never makes a frame wait: the packet goes out from a non-blocking socket,
+// the row into the recorder's buffer. Dialogs and boxes open without a loop of their own, so the
+// frames go on behind them.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/telemetry/telemetry_preferences.h"
+#include "telemetry/step_sample.h"
+
+class QAction;
+class QMenu;
+class QMessageBox;
+class QWidget;
+
+namespace zendrov {
+
+class OutGaugeSender;
+class RecordingWriter;
+
+struct TelemetryOptions {
+    /// The value of --outgauge, as typed (empty when it came without one); nullopt without it.
+    std::optional<std::string> commandLineAddress;
+    /// The preferences file; empty when there is no configuration folder.
+    std::string preferencesPath;
+    /// Where the recorder's file dialog starts.
+    QString documentsFolder;
+};
+
+class TelemetryController final : public QObject {
+  public:
+    /// Adds the two items to `extras`; `window` is the parent of the dialogs. Starts the stream
+    /// when --outgauge names a usable address, or when it was on last time and --outgauge was not
+    /// given. Unusable addresses are told on `errors` in one German line.
+    TelemetryController(QMenu& extras, QWidget& window, TelemetryOptions options,
+                        std::FILE* errors);
+    /// Finishes a recording (every step taken is in the file) and tells how many packets were
+    /// dropped, if any.
+    ~TelemetryController() override;
+
+    /// Sends and records what one simulation step did.
+    void takeStep(const StepSample& sample);
+
+    bool sending() const { return sending_; }
+    bool recording() const { return recorder_ != nullptr; }
+
+    /// Starts recording into the file at `path`; false, with the Fehler box, when it cannot be
+    /// created.
+    bool startRecording(const QString& path);
+    /// Ends the recording; its thread finishes the file without the frame waiting.
+    void stopRecording();
+
+  private:
+    void chooseSending(bool on);
+    void chooseRecording();
+    /// Starts recording into the file chosen in the dialog, once the user agrees to replace it.
+    void chooseFile(const QString& path);
+    /// Tells on the error stream why the stream's address cannot be used, and the `outcome`.
+    void reportUnusableAddress(const char* outcome);
+    void collectFinishedRecordings();
+    void reportRecordingFailure(const QString& path, const std::string& reason);
+
+    QWidget& window_;
+    std::FILE* errors_;
+    TelemetryOptions options_;
+    TelemetryPreferences preferences_;
+
+    QAction* sendingItem_ = nullptr;
+    QAction* recordingItem_ = nullptr;
+    QPointer<QWidget> fileDialog_;
+    QPointer<QMessageBox> failureBox_;
+
+    /// Made once, at start, for the address in the preferences or on the command line; kept
+    /// while the item is switched off. Null when the address could not be used, and why.
+    std::unique_ptr<OutGaugeSender> sender_;
+    std::string resolveProblem_;
+    bool sending_ = false;
+
+    std::unique_ptr<RecordingWriter> recorder_;
+    QString recordingPath_;
+    /// A recording stopped from the menu, until its thread has finished the file.
+    std::unique_ptr<RecordingWriter> closingRecorder_;
+    QString closingPath_;
+    std::string row_;
+};
+
+}  // namespace zendrov

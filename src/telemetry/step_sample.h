@@ -1,0 +1,30 @@
+#pragma once
+
+// What one simulation step left and saw, as the telemetry stream and the drive recorder send and
+// write it: one sample per step, never per frame, so that both keep 60 a second on any screen.
+
+#include <cstdint>
+
+#include "sim/vehicle_state.h"
+
+namespace zendrov {
+
+struct StepSample {
+    /// Steps since the program started, the first being 1.
+    int64_t step = 0;
+    /// Milliseconds since the program started, on the steady clock; wraps after 49 days.
+    uint32_t timeMs = 0;
+    /// The vehicle as the step left it; what the dashboard shows after it.
+    VehicleState state;
+    /// Rev limit in effect for the step, rpm.
+    int32_t rpmLimit = 0;
+    /// Nitro strength in effect for the step (engine speed per firing step and unit of ratio).
+    int32_t nitroStrength = 0;
+    /// W and S as the step saw them.
+    bool throttle = false;
+    bool brake = false;
+    /// The step fired the nitro (and used some of the reserve).
+    bool nitroFiring = false;
+};
+
+}  // namespace zendrov

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Holds the telemetry of one run against the program's own report of its steps.
+
+    telemetry_compare.py [--rate-as-figure] STDERR PACKETS [CSV]
+
+STDERR holds the program's "zendrov: step at ..." lines (ZENDROV_REPORT_STEPS=1), PACKETS the
+receiver's lines (outgauge_receiver.py), CSV a recording of the same run. Step n of the run is the
+n-th packet and the row numbered n. Prints the figures; exits 1 on the first disagreement. With
+--rate-as-figure the packets a second are only printed, not held to 60 (for long measurements on a
+busy machine, where the steps themselves may fall short).
+"""
+import csv
+import re
+import sys
+
+STEP = re.compile(r"zendrov: step at (\d+) ns rpm (-?\d+) speed (\S+) gear (\d+) nitro (\d+)")
+
+
+def fail(message):
+    print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def gear_text(gear):
+    return "N" if gear <= 0 else str(gear)
+
+
+rate_as_figure = sys.argv[1] == "--rate-as-figure"
+if rate_as_figure:
+    del sys.argv[1]
+
+steps = []
+with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
+    for line in f:
+        m = STEP.search(line)
+        if m:
+            steps.append((int(m[1]), int(m[2]), float(m[3].replace(",", ".")), int(m[4]), int(m[5])))
+packets = []
+with open(sys.argv[2]) as f:
+    for line in f:
+        fields = line.split()
+        if fields[1] == "bad-size":
+            fail(f"a packet of {fields[2]} bytes")
+        packets.append(fields)
+
+print(f"  {len(steps)} steps reported, {len(packets)} packets received")
+if len(packets) != len(steps):
+    fail("not one packet per step")
+
+# Packets a second, over the run without its first and last second.
+arrivals = [int(p[0]) for p in packets]
+start, end = arrivals[0] + 1_000_000_000, arrivals[-1] - 1_000_000_000
+if end - start < 3_000_000_000:
+    fail("the run is too short to count packets a second")
+counted = sum(1 for t in arrivals if start <= t < end)
+rate = counted / ((end - start) / 1e9)
+reported = sum(1 for s in steps if start <= s[0] < end) / ((end - start) / 1e9)
+print(f"  {rate:.2f} packets a second ({reported:.2f} steps a second reported over the same time)")
+if abs(rate - 60) > 1 and not rate_as_figure:
+    fail(f"{rate:.2f} packets a second, not 60 within 1")
+
+gears = set()
+last_ms = -1
+for n, (step, packet) in enumerate(zip(steps, packets), start=1):
+    _, rpm, speed, gear, nitro = step
+    (_, ms, car, flags, pgear, pspeed, prpm, _turbo, fuel, available, _lit, _throttle, _brake,
+     display1, display2_length, player, ident) = packet
+    ms = int(ms)
+    checks = [
+        ("car", car == "ZDRV"),
+        ("km/h flag", int(flags) == 1 << 14),
+        ("time in order", ms >= last_ms),
+        ("engine speed", float(prpm) == rpm),
+        ("speed", abs(float(pspeed) * 3.6 - speed) <= 0.01),
+        ("gear", int(pgear) == gear + 1),
+        ("gear text", display1 == gear_text(gear)),
+        ("nitro", abs(float(fuel) - min(nitro / 300, 1.0)) < 1e-6),
+        ("shift light available", int(available) == 1),
+        ("display 2 empty", display2_length == "0"),
+        ("ids", player == "0" and ident == "0"),
+    ]
+    for name, ok in checks:
+        if not ok:
+            fail(f"step {n}: {name}: report {step}, packet {packet}")
+    last_ms = ms
+    gears.add(gear)
+print(f"  engine speed, speed, gear and nitro agree in all {len(steps)} steps; gears seen: "
+      f"{sorted(gears)}")
+
+if len(sys.argv) > 3:
+    with open(sys.argv[3], newline="") as f:
+        rows = list(csv.reader(f))
+    header, rows = rows[0], rows[1:]
+    if len(header) != 10:
+        fail(f"header {header}")
+    if not rows:
+        fail("the recording has no rows")
+    first = int(rows[0][1])
+    for k, row in enumerate(rows):
+        if len(row) != 10:
+            fail(f"row {k + 1} has {len(row)} fields: {row}")
+        n = int(row[1])
+        if n != first + k:
+            fail(f"row {k + 1} is step {n}, not {first + k}")
+        packet = packets[n - 1]
+        time_ms = round(float(row[0]) * 1000)
+        if (time_ms != int(packet[1]) or int(row[2]) != float(packet[6]) or
+                abs(float(row[3]) - float(packet[5]) * 3.6) > 0.01 or
+                int(row[4]) + 1 != int(packet[4]) or
+                abs(int(row[5]) / 300 - float(packet[8])) > 1e-6 and int(row[5]) <= 300):
+            fail(f"row {row} does not match packet {packet}")
+    span = float(rows[-1][0]) - float(rows[0][0])
+    print(f"  {len(rows)} recorded rows (steps {first} to {first + len(rows) - 1}, {span:.3f} s "
+          f"from the first to the last) match their packets")
+print("  telemetry agrees with the steps")

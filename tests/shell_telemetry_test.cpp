@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/shell_telemetry.h"
+#include "app/telemetry/telemetry_preferences.h"
+#include "app/window/main_window.h"
+#include "drivetrain_rig.h"
+#include "shell_fixture.h"
+#include "sim/drivetrain.h"
+#include "telemetry/outgauge_packet.h"
+#include "telemetry/recording_csv.h"
+
+namespace zendrov {
+namespace {
+
+using testrig::keysDown;
+
+// A UDP receiver on the loopback interface, on a port of its own.
+class LoopbackReceiver {
+  public:
+    LoopbackReceiver() {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t size = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~LoopbackReceiver() { ::close(socket_); }
+
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    // Every datagram waiting, in order of arrival.
+    std::vector<std::vector<uint8_t>> take() {
+        std::vector<std::vector<uint8_t>> packets;
+        std::vector<uint8_t> buffer(2048);
+        ssize_t size = 0;
+        while ((size = ::recv(socket_, buffer.data(), buffer.size(), 0)) >= 0) {
+            packets.emplace_back(buffer.begin(), buffer.begin() + size);
+        }
+        return packets;
+    }
+
+  private:
+    int socket_ = -1;
+    uint16_t port_ = 0;
+};
+
+float floatAt(const std::vector<uint8_t>& packet, std::size_t offset) {
+    uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bits |= static_cast<uint32_t>(packet[offset + i]) << (8 * i);
+    }
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class ShellTelemetryTest : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        errors_ = std::tmpfile();
+        options_.preferencesPath = (dir_ / "config" / "zendrov.conf").string();
+        options_.documentsFolder = QString::fromStdString(dir_.string());
+    }
+    void TearDown() override {
+        telemetry_.reset();
+        std::fclose(errors_);
+        ShellFixture::TearDown();
+    }
+
+    Shell& startWith(std::optional<std::string> commandLineAddress) {
+        Shell& shell = startedShell(20);
+        options_.commandLineAddress = std::move(commandLineAddress);
+        telemetry_.emplace(shell, options_, errors_);
+        shell.keyboard.device = &keys_;
+        return shell;
+    }
+
+    // Runs `count` steps as the loop does, and keeps the state each one left.
+    void runSteps(Shell& shell, int count) {
+        for (int i = 0; i < count; ++i) {
+            selectActiveRatio(shell.state, shell.settings);
+            runSimulationStep(shell);
+            states_.push_back(shell.state);
+        }
+    }
+
+    std::string errorText() {
+        std::fflush(errors_);
+        std::rewind(errors_);
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, errors_) != nullptr) {
+            text += buffer;
+        }
+        return text;
+    }
+
+    QAction* extrasItem(Shell& shell, const QString& text) {
+        for (QAction* action : shell.mainWindow->extrasMenu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    static QMessageBox* visibleFailureBox() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Fehler")) {
+                return qobject_cast<QMessageBox*>(widget);
+            }
+        }
+        return nullptr;
+    }
+
+    TelemetryOptions options_;
+    std::FILE* errors_ = nullptr;
+    // W held for 40 steps, then W and Space for 20, then Up released into first gear.
+    testrig::ScriptedKeyboardDevice keys_{[] {
+        std::vector<testrig::KeyFrame> frames(40, keysDown({KeyCode::W}));
+        frames.insert(frames.end(), 20, keysDown({KeyCode::W, KeyCode::Space}));
+        frames.push_back(keysDown({KeyCode::Up}));
+        frames.push_back(keysDown({}));
+        return frames;
+    }()};
+    std::vector<VehicleState> states_;
+    std::optional<ShellTelemetry> telemetry_;
+};
+
+TEST_F(ShellTelemetryTest, EveryStepSendsOnePacketWithWhatTheStepLeft) {
+    LoopbackReceiver receiver;
+    Shell& shell = startWith(receiver.address());
+    ASSERT_TRUE(telemetry_->controller().sending());
+    runSteps(shell, 70);
+
+    const std::vector<std::vector<uint8_t>> packets = receiver.take();
+    ASSERT_EQ(packets.size(), states_.size());
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const std::vector<uint8_t>& packet = packets[i];
+        const VehicleState& state = states_[i];
+        ASSERT_EQ(packet.size(), kOutGaugePacketSize);
+        EXPECT_EQ(floatAt(packet, offsetof(OutGaugeLayout, rpm)), static_cast<float>(state.rpm));
+        EXPECT_NEAR(floatAt(packet, offsetof(OutGaugeLayout, speedMs)) * 3.6, state.speedKmh,
+                    0.001);
+        EXPECT_EQ(packet[offsetof(OutGaugeLayout, gear)], state.gear + 1);
+        EXPECT_FLOAT_EQ(floatAt(packet, offsetof(OutGaugeLayout, fuel)),
+                        std::min(state.nitroReserve / 300.0f, 1.0f));
+        // W for the first 60 steps; nitro from step 41 to 60.
+        EXPECT_EQ(floatAt(packet, offsetof(OutGaugeLayout, throttle)), i < 60 ? 1.0f : 0.0f);
+        EXPECT_EQ(floatAt(packet, offsetof(OutGaugeLayout, turbo)),
+                  i >= 40 && i < 60 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(states_.back().gear, 1);
+    EXPECT_EQ(errorText(), "");
+}
+
+TEST_F(ShellTelemetryTest, ARecordingHasTheHeaderAndOneRowPerStepWhenTheProgramEnds) {
+    Shell& shell = startWith(std::nullopt);
+    EXPECT_FALSE(telemetry_->controller().sending());
+    runSteps(shell, 5);  // before the recording: not in the file
+    const std::filesystem::path file = dir_ / "fahrt.csv";
+    ASSERT_TRUE(telemetry_->controller().startRecording(QString::fromStdString(file.string())));
+    EXPECT_TRUE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    runSteps(shell, 65);
+    telemetry_.reset();
+
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 66u);
+    EXPECT_EQ(lines[0] + "\n", recordingHeader());
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        const VehicleState& state = states_[row + 4];
+        std::istringstream fields(lines[row]);
+        std::string time, step, rpm, speed, gear, nitro;
+        std::getline(fields, time, ',');
+        std::getline(fields, step, ',');
+        std::getline(fields, rpm, ',');
+        std::getline(fields, speed, ',');
+        std::getline(fields, gear, ',');
+        std::getline(fields, nitro, ',');
+        EXPECT_EQ(std::stoll(step), static_cast<long long>(row + 5));
+        EXPECT_EQ(std::stoi(rpm), state.rpm);
+        EXPECT_NEAR(std::stod(speed), state.speedKmh, 0.0005);
+        EXPECT_EQ(std::stoi(gear), state.gear);
+        EXPECT_EQ(std::stoi(nitro), state.nitroReserve);
+        EXPECT_EQ(lines[row].back(), '\r');
+    }
+}
+
+TEST_F(ShellTelemetryTest, TheMenuItemStopsTheRecordingAndTheFileKeepsTheStepsUpToThen) {
+    Shell& shell = startWith(std::nullopt);
+    const std::filesystem::path file = dir_ / "fahrt.csv";
+    ASSERT_TRUE(telemetry_->controller().startRecording(QString::fromStdString(file.string())));
+    runSteps(shell, 10);
+    QAction* item = extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."));
+    item->trigger();
+    EXPECT_FALSE(telemetry_->controller().recording());
+    EXPECT_FALSE(item->isChecked());
+    runSteps(shell, 10);
+    EXPECT_EQ(visibleFailureBox(), nullptr);
+    telemetry_.reset();  // waits for the writer's thread, which may still be closing the file
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines.back().substr(lines.back().find(',') + 1, 3), "10,");
+}
+
+TEST_F(ShellTelemetryTest, AFileThatCannotBeMadeShowsTheFehlerBoxAndRecordsNothing) {
+    Shell& shell = startWith(std::nullopt);
+    const QString path = QString::fromStdString((dir_ / "fehlt" / "fahrt.csv").string());
+    EXPECT_FALSE(telemetry_->controller().startRecording(path));
+    EXPECT_FALSE(telemetry_->controller().recording());
+    EXPECT_FALSE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    QMessageBox* box = visibleFailureBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(path));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("Ordner")));
+    box->hide();
+    runSteps(shell, 3);  // the program goes on
+}
+
+TEST_F(ShellTelemetryTest, ARemovedFolderEndsTheRecordingWithTheFehlerBoxAndTheProgramGoesOn) {
+    Shell& shell = startWith(std::nullopt);
+    std::filesystem::create_directory(dir_ / "fahrten");
+    const QString path = QString::fromStdString((dir_ / "fahrten" / "fahrt.csv").string());
+    ASSERT_TRUE(telemetry_->controller().startRecording(path));
+    runSteps(shell, 3);
+    std::filesystem::remove_all(dir_ / "fahrten");
+    // The writer looks a few times a second; a minute is only the limit for a stalled machine.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (telemetry_->controller().recording() && std::chrono::steady_clock::now() < giveUp) {
+        runSteps(shell, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(telemetry_->controller().recording());
+    EXPECT_FALSE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    QMessageBox* box = visibleFailureBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(path));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("entfernt")));
+    box->hide();
+}
+
+TEST_F(ShellTelemetryTest, TheMenuHasDateiWithItsTwoItemsThenExtras) {
+    Shell& shell = startWith(std::nullopt);
+    const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
+    EXPECT_EQ(menus[0]->menu()->actions().size(), 2);
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
+    EXPECT_EQ(menus[1]->menu(), shell.mainWindow->extrasMenu());
+    for (const char* item : {"Telemetrie senden", "Fahrt aufzeichnen..."}) {
+        QAction* action = extrasItem(shell, QString::fromUtf8(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_FALSE(action->isChecked());
+    }
+}
+
+TEST_F(ShellTelemetryTest, TheStreamIsRememberedWithItsAddressAndSwitchedFromTheMenu) {
+    LoopbackReceiver receiver;
+    startWith(receiver.address());
+    telemetry_.reset();
+    TelemetryPreferences stored = loadTelemetryPreferences(options_.preferencesPath);
+    EXPECT_TRUE(stored.sending);
+    EXPECT_EQ(telemetryAddressText(stored.address), receiver.address());
+
+    // Started again without --outgauge: on, to the same address.
+    shell_.reset();
+    Shell& again = startWith(std::nullopt);
+    QAction* item = extrasItem(again, QStringLiteral("Telemetrie senden"));
+    EXPECT_TRUE(item->isChecked());
+    runSteps(again, 2);
+    EXPECT_EQ(receiver.take().size(), 2u);
+
+    item->trigger();
+    EXPECT_FALSE(telemetry_->controller().sending());
+    EXPECT_FALSE(item->isChecked());
+    runSteps(again, 2);
+    EXPECT_TRUE(receiver.take().empty());
+    EXPECT_FALSE(loadTelemetryPreferences(options_.preferencesPath).sending);
+}
+
+struct BadAddressCase {
+    const char* name;
+    const char* address;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadAddressCase& c) {
+    return out << c.name;
+}
+
+class BadAddress : public ShellTelemetryTest, public testing::WithParamInterface<BadAddressCase> {};
+
+TEST_P(BadAddress, GivesOneGermanLineAndNoTelemetry) {
+    startWith(GetParam().address);
+    EXPECT_FALSE(telemetry_->controller().sending());
+    const std::string errors = errorText();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("ohne Telemetrie"), std::string::npos) << errors;
+    // Nothing was remembered.
+    EXPECT_FALSE(std::filesystem::exists(options_.preferencesPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telemetry, BadAddress,
+    testing::Values(BadAddressCase{"WithoutAPort", "127.0.0.1"},
+                    BadAddressCase{"WithoutAValue", ""}, BadAddressCase{"PortZero", "127.0.0.1:0"},
+                    BadAddressCase{"Port70000", "127.0.0.1:70000"},
+                    // The .invalid top-level domain never resolves.
+                    BadAddressCase{"UnresolvableName", "zendrov-empfaenger.invalid:4444"}),
+    [](const testing::TestParamInfo<BadAddressCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace zendrov
