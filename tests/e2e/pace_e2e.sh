@@ -10,6 +10,8 @@
 #
 #   tests/e2e/pace_e2e.sh path/to/zendrov path/to/screen_refresh_rate [least fps at 144 Hz]
 set -euo pipefail
+# The program's reports and awk's sums with a full stop, whatever the caller's locale.
+export LC_ALL=C
 
 program=$(realpath "$1")
 refresh_tool=$(realpath "$2")
