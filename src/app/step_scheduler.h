@@ -15,13 +15,15 @@
 #include <chrono>
 #include <cstdint>
 
+#include "sim/simulation_constants.h"
+
 namespace zendrov {
 
 class StepScheduler {
   public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr int kStepsPerSecond = 60;
+    static constexpr int kStepsPerSecond = SimulationConstants::stepsPerSecond;
     /// The most steps one frame runs: enough for a 20 Hz display, small enough that a stall is
     /// never worked off in a burst.
     static constexpr int kMostStepsPerFrame = 3;

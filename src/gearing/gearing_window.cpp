@@ -65,8 +65,7 @@ GearingWindow::GearingWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setFocusPolicy(Qt::NoFocus);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setVerticalHeaderLabels({QStringLiteral("Übersetzung"),
-                                     QStringLiteral("Höchstgeschw."),
+    table_->setVerticalHeaderLabels({QStringLiteral("Übersetzung"), QStringLiteral("Höchstgeschw."),
                                      QStringLiteral("Nach Hochschalten")});
     QStringList gears;
     for (int gear = 1; gear <= kGearCount; ++gear) {
@@ -86,8 +85,8 @@ GearingWindow::GearingWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
             table_->setItem(row, column, item);
         }
     }
-    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
-                           kRowCount * rowHeight + 2 * table_->frameWidth());
+    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + kRowCount * rowHeight +
+                           2 * table_->frameWidth());
 
     acceleration_ = new QLabel(this);
     status_ = new QStatusBar(this);
@@ -199,7 +198,7 @@ void GearingWindow::showTimes(const AccelerationTimes& times) {
 }
 
 QString GearingWindow::notesText() const {
-    return notes_->isVisible() || !notes_->text().isEmpty() ? notes_->text() : QString();
+    return notes_->text();
 }
 
 QString GearingWindow::accelerationText() const {

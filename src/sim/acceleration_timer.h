@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/simulation_constants.h"
 #include "sim/vehicle_state.h"
 
 namespace zendrov {
 
-inline constexpr int kStepsPerSecond = 60;
 /// The road speeds a run is timed to, km/h.
 inline constexpr std::array<float, 3> kAccelerationMarksKmh = {50.0f, 100.0f, 150.0f};
 
@@ -41,7 +41,7 @@ void noteAccelerationStep(AccelerationTimes& times, const VehicleState& state, b
 
 /// Seconds that `steps` simulation steps take.
 constexpr double secondsOfSteps(int64_t steps) {
-    return static_cast<double>(steps) / kStepsPerSecond;
+    return static_cast<double>(steps) / SimulationConstants::stepsPerSecond;
 }
 
 }  // namespace zendrov

@@ -8,6 +8,9 @@ namespace zendrov {
 /// The fixed tuning numbers of the drivetrain step and the engine audio. Single-precision entries
 /// are widened exactly as stored wherever a formula uses them.
 struct SimulationConstants {
+    /// Simulation steps per second of wall-clock time, on any display; every per-step quantity
+    /// below is tuned for this pace.
+    static constexpr int stepsPerSecond = 60;
     /// `activeRatio` in neutral; nitro in neutral adds 10 x nitroStrength per frame.
     static constexpr float neutralRatio = 10.0f;
     /// Initial engine speed is startRpmBase + random 0..startRpmSpread, rpm.
