@@ -146,7 +146,7 @@ TEST_F(StartUp, SettingsWindowIsMadeHiddenAndTheSurfaceShowsBlack) {
 
 TEST_F(StartUp, AFailedFacilityShowsItsMessageAndReleasesEverything) {
     Shell& shell = makeShell();
-    shell.mainWindow = std::make_unique<MainWindow>(shell.events);
+    shell.mainWindow = std::make_unique<MainWindow>(shell.events, false);
     shell.dashboard = std::make_unique<Dashboard>();
 
     EXPECT_FALSE(requireFacility(shell, false, "Konnte Keyboard nicht initialisieren"));

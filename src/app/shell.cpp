@@ -18,6 +18,7 @@
 #include "app/window/failure_box.h"
 #include "app/window/main_window.h"
 #include "app/window/surface_widget.h"
+#include "app/window/window_frame.h"
 #include "dashboard/frame_drawing.h"
 #include "gearing/gearing_window.h"
 #include "settings/settings_window.h"
@@ -70,8 +71,8 @@ bool drawingSurfaceReady(DrawingSurface& surface) {
     return QGuiApplication::primaryScreen() != nullptr && initDrawingSurface(surface);
 }
 
-void openMainWindow(Shell& shell) {
-    shell.mainWindow = std::make_unique<MainWindow>(shell.events);
+void openMainWindow(Shell& shell, bool drawOwnFrames) {
+    shell.mainWindow = std::make_unique<MainWindow>(shell.events, drawOwnFrames);
     shell.mainWindow->attachMenuBar();
     shell.mainWindow->attachDrawingSurface();
     // Shown once menu bar and surface are in place, so that it maps at its final size and place.
@@ -132,7 +133,7 @@ void followGearingWindow(Shell& shell) {
     shell.gearingWindow->follow(shell.state, shell.settings, preview, shell.acceleration);
 }
 
-void createSettingsWindow(Shell& shell) {
+void createSettingsWindow(Shell& shell, bool drawOwnFrames) {
     UiEventQueue& events = shell.events;
     shell.settingsWindow = std::make_unique<SettingsWindow>(
         [&events](int control) {
@@ -141,7 +142,8 @@ void createSettingsWindow(Shell& shell) {
         [&events] {
             events.push({UiEventKind::closeRequest, kSettingsWindowNumber, 0});
         },
-        shell.platform.settingsPath);
+        shell.platform.settingsPath,
+        [drawOwnFrames](QWidget& window) { frameFixedSizeWindow(window, drawOwnFrames); });
 }
 
 }  // namespace
@@ -202,10 +204,11 @@ bool startUp(Shell& shell) {
                       shell.platform.random->randomInt(SimulationConstants::startRpmSpread);
     shell.state.nitroReserve = SimulationConstants::nitroReserveFull;
     shell.settings = loadDriveSettings(shell.platform.settingsPath);
-    openMainWindow(shell);
+    const bool drawOwnFrames = windowsDrawOwnFrames();
+    openMainWindow(shell, drawOwnFrames);
     shell.audio->loadSounds();
     loadDashboardImages(*shell.dashboard);
-    createSettingsWindow(shell);
+    createSettingsWindow(shell, drawOwnFrames);
     addGearingMenuItem(shell);
     shell.audio->startEngineSound();
     keyGearDiagrams(*shell.dashboard);

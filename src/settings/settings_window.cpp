@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -173,7 +174,7 @@ QWidget* createControl(const ControlLayout& layout, QWidget* parent) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(ControlActivity onControlActivity, CloseRequest onCloseRequest,
-                               std::string settingsPath)
+                               std::string settingsPath, const Framing& framing)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       onControlActivity_(std::move(onControlActivity)),
@@ -183,9 +184,18 @@ SettingsWindow::SettingsWindow(ControlActivity onControlActivity, CloseRequest o
     if (QFile::exists(QString::fromLatin1(kIconResource))) {
         setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
     }
-    setFixedSize(kClientWidth, kClientHeight);
+    clientArea_ = new QWidget(this);
+    clientArea_->setFixedSize(kClientWidth, kClientHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(clientArea_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (framing) {
+        framing(*this);
+    }
     setFont(fittedFont(font()));
     createControls();
+    layout->activate();
     create();  // the hidden platform window, so that a platform that can tell its frame does
     centreOnPrimaryScreen();
 }
@@ -203,7 +213,7 @@ SettingsWindow::~SettingsWindow() {
 void SettingsWindow::createControls() {
     for (int number = 0; number < kSettingsControlCount; ++number) {
         const ControlLayout& layout = kControls[static_cast<std::size_t>(number)];
-        QWidget* control = createControl(layout, this);
+        QWidget* control = createControl(layout, clientArea_);
         control->setGeometry(layout.left, layout.top, layout.width, layout.height);
         controls_[static_cast<std::size_t>(number)] = control;
 

@@ -31,9 +31,13 @@ class SettingsWindow : public QWidget {
     /// Called when the user asks to close the window; the window itself stays open.
     using CloseRequest = std::function<void()>;
 
+    /// Gives the window its frame before it is first created; by default a title and a close
+    /// button, asked of the window system.
+    using Framing = std::function<void(QWidget& window)>;
+
     /// Builds the window hidden, centred on the primary screen, with its controls in number order.
     SettingsWindow(ControlActivity onControlActivity, CloseRequest onCloseRequest,
-                   std::string settingsPath = kSettingsFileName);
+                   std::string settingsPath = kSettingsFileName, const Framing& framing = {});
     ~SettingsWindow() override;
 
     /// Shows and activates the window, then fills it from the settings file.
@@ -71,6 +75,9 @@ class SettingsWindow : public QWidget {
     ControlActivity onControlActivity_;
     CloseRequest onCloseRequest_;
     std::string settingsPath_;
+    /// The controls' parent, of the fixed client size; a frame the window draws itself lies
+    /// round it.
+    QWidget* clientArea_ = nullptr;
     std::array<QWidget*, kSettingsControlCount> controls_{};
     /// Off while the fill sets texts and while the window is torn down: those are not the user's.
     bool reportingActivity_ = true;

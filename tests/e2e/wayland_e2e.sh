@@ -20,10 +20,7 @@ source "$here/x_session.sh"
 source "$here/wayland_session.sh"
 
 x_session_require_tools weston weston-screenshooter Xvfb convert compare
-if ! find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | grep -q .; then
-    echo "SKIP: Qt's Wayland plugin is not installed"
-    exit 77
-fi
+wayland_session_require_qt_plugin
 
 workdir=$(mktemp -d)
 shots=$workdir/shots

@@ -5,6 +5,14 @@
 WAYLAND_SESSION_PID=""
 WAYLAND_SESSION_RUNTIME_DIR=""
 
+# Ends the calling test as skipped (exit code 77) when Qt's Wayland platform plugin is missing.
+wayland_session_require_qt_plugin() {
+    if ! find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | grep -q .; then
+        echo "SKIP: Qt's Wayland plugin is not installed"
+        exit 77
+    fi
+}
+
 # Starts weston (60 Hz, 1024 x 768, pixman rendering so that screenshots show what was drawn) with
 # the headless backend, or the backend in WAYLAND_SESSION_BACKEND, and any further options given;
 # exports what a Qt program needs to use it. The desktop has no panel and a plain background, so

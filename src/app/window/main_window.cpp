@@ -7,14 +7,14 @@
 #include <QScreen>
 
 #include "app/window/surface_widget.h"
+#include "app/window/window_frame.h"
 #include "app/window/window_placement.h"
 
 namespace zendrov {
 
-MainWindow::MainWindow(UiEventQueue& events) : events_(events) {
+MainWindow::MainWindow(UiEventQueue& events, bool drawOwnFrame) : events_(events) {
     setWindowTitle(QStringLiteral("Zendrov"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    frameFixedSizeWindow(*this, drawOwnFrame);
 }
 
 void MainWindow::attachMenuBar() {

@@ -17,8 +17,9 @@ class SurfaceWidget;
 
 class MainWindow final : public QMainWindow {
   public:
-    /// The bare window with its title and frame; not yet shown.
-    explicit MainWindow(UiEventQueue& events);
+    /// The bare window with its title and frame; not yet shown. With `drawOwnFrame` the window
+    /// draws its frame itself (see window_frame.h).
+    MainWindow(UiEventQueue& events, bool drawOwnFrame);
 
     /// The menu bar with its one menu "Datei": "Einstellungen" (item 0) and "Beenden" (item 1).
     void attachMenuBar();
