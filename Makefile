@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
 #   make test         the unit, integration and end-to-end tests, the same suite again under
-#                     AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every
-#                     fuzzer
+#                     AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every
+#                     fuzzer and the package test, with the time each phase took
 #   make check        the plain suite alone (quicker while working)
 #   make package      the Debian package build/zendrov_<version>_<arch>.deb
 #   make test-package the package checked (lintian, desktop entry, metainfo) and installed,
@@ -47,7 +47,11 @@ package: deps build
 test-package: package
 	./scripts/test-package $(BUILD_DIR)
 
-test: check test-sanitize fuzz test-package
+# Everything above in one command, phases side by side where they allow it (see the script),
+# with the time each took printed at the end.
+test:
+	JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) BUILD_DIR=$(BUILD_DIR) SAN_BUILD_DIR=$(SAN_BUILD_DIR) \
+	    ./scripts/test-everything
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_BUILD_DIR) build-fuzz
