@@ -1,0 +1,123 @@
+#include "app/sound_set_switch.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "audio/engine_audio.h"
+#include "dashboard/dashboard.h"
+
+namespace zendrov {
+namespace {
+
+bool finished(const std::future<SoundSetSwitch::LoadResult>& load) {
+    return load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+std::string fallBackLine(const std::string& name, const std::string& reason) {
+    return "zendrov: der Motor „" + name + "“ lässt sich nicht spielen (" + reason +
+           "); es klingt der eingebaute V12\n";
+}
+
+SoundSetSwitch::SoundSetSwitch(EngineAudio& audio, Dashboard* dashboard, Finder find, Loader load,
+                               std::FILE* errors)
+    : audio_(audio),
+      dashboard_(dashboard),
+      find_(std::move(find)),
+      load_(std::move(load)),
+      errors_(errors) {
+    rescan();
+}
+
+SoundSetSwitch::~SoundSetSwitch() {
+    if (pending_.valid()) {
+        pending_.wait();
+    }
+    for (std::future<LoadResult>& load : abandoned_) {
+        load.wait();
+    }
+}
+
+void SoundSetSwitch::rescan() {
+    sets_ = find_();
+    if (chosen_.empty()) {
+        return;
+    }
+    const SoundSetEntry* chosen = findSet(chosen_);
+    if (chosen == nullptr || !chosen->usable()) {
+        fallBack(chosen != nullptr ? chosen->name : chosen_,
+                 chosen != nullptr ? chosen->reasons.front() : "der Ordner fehlt");
+    }
+}
+
+const SoundSetEntry* SoundSetSwitch::findSet(const std::string& folderName) const {
+    const auto found = std::find_if(sets_.begin(), sets_.end(), [&](const SoundSetEntry& set) {
+        return set.folderName == folderName;
+    });
+    return found != sets_.end() ? &*found : nullptr;
+}
+
+bool SoundSetSwitch::choose(const std::string& folderName) {
+    if (folderName.empty()) {
+        if (pending_.valid()) {
+            abandoned_.push_back(std::move(pending_));
+        }
+        chosen_.clear();
+        switchTo(builtInSoundBank(), "");
+        return true;
+    }
+    const SoundSetEntry* set = findSet(folderName);
+    if (set == nullptr || !set->usable()) {
+        return false;
+    }
+    if (pending_.valid()) {
+        abandoned_.push_back(std::move(pending_));
+    }
+    chosen_ = folderName;
+    pendingEntry_ = *set;
+    pending_ = std::async(std::launch::async, load_, set->folder);
+    return true;
+}
+
+void SoundSetSwitch::takeFinished() {
+    std::erase_if(abandoned_, [](const std::future<LoadResult>& load) { return finished(load); });
+    if (!pending_.valid() || !finished(pending_)) {
+        return;
+    }
+    LoadResult result = pending_.get();
+    if (auto* bank = std::get_if<std::shared_ptr<const SoundBank>>(&result)) {
+        switchTo(std::move(*bank), pendingEntry_.badge);
+    } else {
+        fallBack(pendingEntry_.name, std::get<std::string>(result));
+    }
+}
+
+void SoundSetSwitch::finishNow() {
+    if (pending_.valid()) {
+        pending_.wait();
+    }
+    takeFinished();
+}
+
+void SoundSetSwitch::switchTo(std::shared_ptr<const SoundBank> bank, const std::string& badge) {
+    audio_.useSoundBank(std::move(bank));
+    if (dashboard_ != nullptr) {
+        useBadge(*dashboard_, QString::fromStdString(badge));
+    }
+}
+
+void SoundSetSwitch::fallBack(const std::string& name, const std::string& reason) {
+    std::fputs(fallBackLine(name, reason).c_str(), errors_);
+    std::fflush(errors_);
+    if (pending_.valid()) {
+        abandoned_.push_back(std::move(pending_));
+    }
+    chosen_.clear();
+    switchTo(builtInSoundBank(), "");
+}
+
+}  // namespace zendrov
