@@ -170,10 +170,19 @@ void useBadge(Dashboard& dashboard, const QString& badge) {
         return;
     }
     dashboard.badge = badge;
-    const std::array<QImage, kDashboardImageCount> pictures =
-        dashboardPicturesAt(dashboard.ratio, badge);
+    // Only the dials carry the badge; the other pictures stay as they are.
+    const double ratio = dashboard.ratio;
+    const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
     for (const DashboardImage dial : {SpeedometerDial, TachometerDial}) {
-        replacePicture(dashboard, dial, pictures[dial], dashboard.ratio);
+        QImage picture;
+        if (!font.isValid()) {
+            picture = dashboardPicturesAt(ratio, badge)[dial];
+        } else if (ratio == 1.0 && badge.isEmpty()) {
+            picture = QImage(QString::fromLatin1(dashboardPicture(dial)->resourcePath));
+        } else {
+            picture = pictures::drawDashboardPicture(dial, font, ratio, badge);
+        }
+        replacePicture(dashboard, dial, picture, ratio);
     }
 }
 
