@@ -32,8 +32,9 @@ sf_count_t memorySeek(sf_count_t offset, int whence, void* data) {
     } else if (whence == SEEK_END) {
         base = size;
     }
-    // A seek outside the file stays where it was, which libsndfile takes as a failure.
-    if ((offset > 0 && base > size - offset) || (offset < 0 && base < -offset)) {
+    // A seek outside the file stays where it was, which libsndfile takes as a failure. Compared
+    // so that no sum or negation can overflow, whatever the offset.
+    if ((offset > 0 && base > size - offset) || (offset < 0 && offset < -base)) {
         return -1;
     }
     file.at = base + offset;
