@@ -111,15 +111,15 @@ TEST_F(ShellSoundSetsTest, MotorStandsBetweenDateiAndExtrasAndListsEverySet) {
     for (QAction* action : motorMenu().actions()) {
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    // The built-in V12 first, then by name; a set whose Motor.ini makes none by its folder.
+    // The built-in V12 first, then by name, a set that cannot play by its name all the same.
     EXPECT_EQ(texts,
-              (QStringList{QString::fromLatin1(kBuiltInMotorItem), "-", "Acht", "Fehlt", "ohne"}));
+              (QStringList{QString::fromLatin1(kBuiltInMotorItem), "-", "Acht", "Fehlt", "Ohne"}));
     EXPECT_TRUE(item(QString::fromLatin1(kBuiltInMotorItem))->isChecked());
     EXPECT_TRUE(item("Acht")->isEnabled());
     EXPECT_FALSE(item("Fehlt")->isEnabled());
     EXPECT_EQ(item("Fehlt")->toolTip(), QStringLiteral("„weg.wav“ fehlt"));
-    EXPECT_FALSE(item("ohne")->isEnabled());
-    EXPECT_EQ(item("ohne")->toolTip(), QStringLiteral("keine Schicht"));
+    EXPECT_FALSE(item("Ohne")->isEnabled());
+    EXPECT_EQ(item("Ohne")->toolTip(), QStringLiteral("keine Schicht"));
     EXPECT_TRUE(motorMenu().toolTipsVisible());
     EXPECT_EQ(errorText(), "");
 }

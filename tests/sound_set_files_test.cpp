@@ -357,7 +357,8 @@ TEST(FindingSoundSets, TheUsersFolderWinsAndTheListIsByName) {
     EXPECT_EQ(sets[0].name, "Boxer");
     EXPECT_EQ(sets[1].name, "Zuletzt Reihe 4");
     EXPECT_EQ(sets[1].folder, user.path() / "reihe4");
-    EXPECT_EQ(sets[2].folderName, "leer");
+    // Without a Motor.ini a set goes by its folder's name.
+    EXPECT_EQ(sets[2].name, "leer");
     EXPECT_FALSE(sets[2].usable());
 }
 

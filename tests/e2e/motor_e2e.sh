@@ -82,8 +82,8 @@ differing_pixels() {
     compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true
 }
 
-# 1. Choosing the template in the menu: "V12 (eingebaut)", then the sets by name ("E2E V8",
-# "V12 (Vorlage)", and the greyed "kaputt", listed by its folder as its Motor.ini makes no set).
+# 1. Choosing the template in the menu: "V12 (eingebaut)", then the sets by name ("E2E V8", the
+# greyed "Kaputt", passed over, and "V12 (Vorlage)").
 start_program menu
 badges builtin
 x_session_open_datei_menu "$main" >/dev/null

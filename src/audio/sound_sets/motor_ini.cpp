@@ -151,9 +151,9 @@ class Reader {
             reasons_.push_back("keine Schicht");
         }
         if (!reasons_.empty()) {
-            return {std::nullopt, reasons_};
+            return {std::nullopt, reasons_, set_.name};
         }
-        return {set_, {}};
+        return {set_, {}, set_.name};
     }
 
   private:

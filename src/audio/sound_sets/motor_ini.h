@@ -64,6 +64,8 @@ double firingsPerRevolution(const SoundSetDescription& set);
 struct MotorIniReading {
     std::optional<SoundSetDescription> set;
     std::vector<std::string> reasons;
+    /// The Name when its line was good, even if the rest was not: what the menu lists a set by.
+    std::string name;
 };
 
 MotorIniReading readMotorIni(std::string_view text);

@@ -103,19 +103,20 @@ std::variant<std::vector<uint8_t>, std::string> recordingImage(const fs::path& f
 MotorIniReading readSetMotorIni(const fs::path& folder) {
     if (tooManyEntries(folder)) {
         return {std::nullopt,
-                {"mehr als " + std::to_string(kMostEntriesInSetFolder) + " Einträge im Ordner"}};
+                {"mehr als " + std::to_string(kMostEntriesInSetFolder) + " Einträge im Ordner"},
+                {}};
     }
     const fs::path file = folder / kMotorIniName;
     std::error_code error;
     if (!fs::is_regular_file(file, error)) {
-        return {std::nullopt, {std::string(kMotorIniName) + " fehlt"}};
+        return {std::nullopt, {std::string(kMotorIniName) + " fehlt"}, {}};
     }
     if (fs::file_size(file, error) > kLargestMotorIniBytes || error) {
-        return {std::nullopt, {std::string(kMotorIniName) + " ist zu groß"}};
+        return {std::nullopt, {std::string(kMotorIniName) + " ist zu groß"}, {}};
     }
     const std::optional<std::vector<uint8_t>> bytes = fileBytes(file);
     if (!bytes) {
-        return {std::nullopt, {std::string(kMotorIniName) + " ist nicht lesbar"}};
+        return {std::nullopt, {std::string(kMotorIniName) + " ist nicht lesbar"}, {}};
     }
     return readMotorIni(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
@@ -127,6 +128,9 @@ SoundSetEntry checkSoundSet(const fs::path& folder) {
     entry.folderName = folder.filename().string();
     entry.name = entry.folderName;
     const MotorIniReading reading = readSetMotorIni(folder);
+    if (!reading.name.empty()) {
+        entry.name = reading.name;
+    }
     if (!reading.set) {
         entry.reasons = reading.reasons;
         return entry;

@@ -28,7 +28,8 @@ struct SoundSetEntry {
     /// The folder's own name: what `zendrov --motor` takes.
     std::string folderName;
     std::filesystem::path folder;
-    /// The Name from Motor.ini, or the folder's name when there is none to be had.
+    /// The Name from Motor.ini (when its line is good, even if others are not), or else the
+    /// folder's name.
     std::string name;
     std::string badge;
     /// Why it cannot play, in German; empty when it can.
