@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdio>
@@ -201,14 +200,33 @@ TEST_F(ShellSoundSetsTest, ASetThatBecomesUnreadableWhileChosenGivesWayToTheBuil
     item("Acht")->trigger();
     untilSwitched(shell);
     fs::remove(place_.path() / "v8" / "a.flac");
-    // Opening the menu looks at the sets again.
-    QSignalSpy shown(&motorMenu(), &QMenu::aboutToShow);
+    // Opening the menu looks at the sets again, on a thread of its own; the frames take what it
+    // found between their steps.
     emit motorMenu().aboutToShow();
+    for (int i = 0; i < 500 && shell.audio->soundBank() != builtInSoundBank(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shell.soundSets->takeFinished();
+    }
     EXPECT_EQ(shell.audio->soundBank(), builtInSoundBank());
     EXPECT_TRUE(shell.dashboard->badge.isEmpty());
     EXPECT_EQ(errorText(), fallBackLine("Acht", "„a.flac“ fehlt"));
     EXPECT_FALSE(item("Acht")->isEnabled());
     EXPECT_TRUE(item(QString::fromLatin1(kBuiltInMotorItem))->isChecked());
+}
+
+TEST_F(ShellSoundSetsTest, ASetCopiedInWhileRunningIsListedOnceTheMenuHasOpened) {
+    Shell& shell = attached();
+    fs::copy(place_.path() / "v8", place_.path() / "neu");
+    writeText(place_.path() / "neu" / "Motor.ini",
+              "Name = Neu\nZylinder = 8\nTakte = 4\nSchicht = a.flac, 2000, Last\n");
+    EXPECT_EQ(item("Neu"), nullptr);
+    emit motorMenu().aboutToShow();
+    for (int i = 0; i < 500 && item("Neu") == nullptr; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shell.soundSets->takeFinished();
+    }
+    ASSERT_NE(item("Neu"), nullptr);
+    EXPECT_TRUE(item("Neu")->isEnabled());
 }
 
 // --- the switch alone, with a decoding the test holds up ---

@@ -12,8 +12,16 @@
 namespace zendrov {
 namespace {
 
-bool finished(const std::future<SoundSetSwitch::LoadResult>& load) {
-    return load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+template <typename T>
+bool finished(const std::future<T>& work) {
+    return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool sameSets(const std::vector<SoundSetEntry>& a, const std::vector<SoundSetEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.folder == y.folder && x.name == y.name && x.badge == y.badge &&
+               x.reasons == y.reasons;
+    });
 }
 
 }  // namespace
@@ -34,6 +42,9 @@ SoundSetSwitch::SoundSetSwitch(EngineAudio& audio, Dashboard* dashboard, Finder 
 }
 
 SoundSetSwitch::~SoundSetSwitch() {
+    if (scan_.valid()) {
+        scan_.wait();
+    }
     if (pending_.valid()) {
         pending_.wait();
     }
@@ -43,14 +54,28 @@ SoundSetSwitch::~SoundSetSwitch() {
 }
 
 void SoundSetSwitch::rescan() {
-    sets_ = find_();
-    if (chosen_.empty()) {
-        return;
+    if (scan_.valid()) {
+        scan_.wait();
+        scan_ = {};
     }
-    const SoundSetEntry* chosen = findSet(chosen_);
-    if (chosen == nullptr || !chosen->usable()) {
+    useSets(find_());
+}
+
+void SoundSetSwitch::startRescan() {
+    if (!scan_.valid()) {
+        scan_ = std::async(std::launch::async, find_);
+    }
+}
+
+void SoundSetSwitch::useSets(std::vector<SoundSetEntry> sets) {
+    const bool changed = !sameSets(sets, sets_);
+    sets_ = std::move(sets);
+    const SoundSetEntry* chosen = chosen_.empty() ? nullptr : findSet(chosen_);
+    if (!chosen_.empty() && (chosen == nullptr || !chosen->usable())) {
         fallBack(chosen != nullptr ? chosen->name : chosen_,
                  chosen != nullptr ? chosen->reasons.front() : "der Ordner fehlt");
+    } else if (changed && setsChanged_) {
+        setsChanged_();
     }
 }
 
@@ -85,6 +110,9 @@ bool SoundSetSwitch::choose(const std::string& folderName) {
 
 void SoundSetSwitch::takeFinished() {
     std::erase_if(abandoned_, [](const std::future<LoadResult>& load) { return finished(load); });
+    if (scan_.valid() && finished(scan_)) {
+        useSets(scan_.get());
+    }
     if (!pending_.valid() || !finished(pending_)) {
         return;
     }
@@ -118,6 +146,9 @@ void SoundSetSwitch::fallBack(const std::string& name, const std::string& reason
     }
     chosen_.clear();
     switchTo(builtInSoundBank(), "");
+    if (setsChanged_) {
+        setsChanged_();  // the menu checks the built-in V12 now
+    }
 }
 
 }  // namespace zendrov

@@ -37,9 +37,14 @@ class SoundSetSwitch {
     SoundSetSwitch(const SoundSetSwitch&) = delete;
     SoundSetSwitch& operator=(const SoundSetSwitch&) = delete;
 
-    /// Looks for the sets again. A chosen set that can no longer be used gives way to the
-    /// built-in V12, with one line on `errors`.
+    /// Looks for the sets again, and waits for them. A chosen set that can no longer be used
+    /// gives way to the built-in V12, with one line on `errors`.
     void rescan();
+    /// Starts looking for the sets again on a thread of its own, unless that is under way: with
+    /// many sets it reads many files, longer than a frame may wait. takeFinished takes the result.
+    void startRescan();
+    /// Called when a rescan found the sets other than they were (for the menu to show them).
+    void onSetsChanged(std::function<void()> changed) { setsChanged_ = std::move(changed); }
     /// The sets as last found.
     const std::vector<SoundSetEntry>& sets() const { return sets_; }
     /// The set with that folder name among those found, or null.
@@ -53,14 +58,16 @@ class SoundSetSwitch {
     /// Whether a chosen set is still being decoded.
     bool loading() const { return pending_.valid(); }
 
-    /// Between two steps: switches to the chosen set when its decoding has finished; one that
-    /// failed gives way to the built-in V12, with one line on `errors`. Never waits.
+    /// Between two steps: takes the sets a finished rescan found, and switches to the chosen set
+    /// when its decoding has finished; one that failed gives way to the built-in V12, with one
+    /// line on `errors`. Never waits.
     void takeFinished();
     /// As takeFinished, waiting for the decoding first: for the start, before the first frame.
     void finishNow();
 
   private:
     void switchTo(std::shared_ptr<const SoundBank> bank, const std::string& badge);
+    void useSets(std::vector<SoundSetEntry> sets);
     void fallBack(const std::string& name, const std::string& reason);
 
     EngineAudio& audio_;
@@ -75,6 +82,8 @@ class SoundSetSwitch {
     SoundSetEntry pendingEntry_;
     /// Decodings of sets chosen and then chosen away from before they finished; dropped once done.
     std::vector<std::future<LoadResult>> abandoned_;
+    std::future<std::vector<SoundSetEntry>> scan_;
+    std::function<void()> setsChanged_;
 };
 
 /// The line on standard error when a set cannot play and the built-in V12 plays instead.

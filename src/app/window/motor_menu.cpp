@@ -25,10 +25,10 @@ MotorMenu::MotorMenu(QMenu& menu, SoundSetSwitch& sets,
                      std::function<void(const std::string&)> chosen)
     : QObject(&menu), menu_(menu), sets_(sets), chosen_(std::move(chosen)) {
     menu_.setToolTipsVisible(true);
-    connect(&menu_, &QMenu::aboutToShow, this, [this] {
-        sets_.rescan();
-        fill();
-    });
+    // The menu opens with the sets as last found; what a fresh look finds a few frames later
+    // takes their place, in the open menu too, when it differs.
+    connect(&menu_, &QMenu::aboutToShow, this, [this] { sets_.startRescan(); });
+    sets_.onSetsChanged([this] { fill(); });
     fill();
 }
 
@@ -48,7 +48,8 @@ void MotorMenu::fill() {
             if (sets_.choose(folderName)) {
                 chosen_(folderName);
             }
-            fill();
+            // Made anew once this item's signal is over: clearing the menu deletes the item.
+            QMetaObject::invokeMethod(this, &MotorMenu::fill, Qt::QueuedConnection);
         });
         return item;
     };

@@ -1,8 +1,9 @@
 #pragma once
 
 // The "Motor" menu: the built-in V12 and every sound set found, by name, the chosen one checked.
-// A set that cannot play is greyed, with its reasons as the tooltip. The list is made afresh each
-// time the menu opens, so a set copied in while the program runs shows up.
+// A set that cannot play is greyed, with its reasons as the tooltip. Each time the menu opens the
+// sets are looked for again, away from the frames, so a set copied in while the program runs
+// shows up.
 
 #include <QObject>
 #include <QString>
