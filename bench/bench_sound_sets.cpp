@@ -18,6 +18,7 @@
 #include "audio/sound_sets/sound_set_export.h"
 #include "audio/sound_sets/sound_set_folder.h"
 #include "dashboard/dashboard.h"
+#include "settings/program_preferences.h"
 #include "sim/drive_settings.h"
 
 namespace zendrov {
@@ -83,6 +84,17 @@ void BM_DrawBadge(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBadge)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The choice written into the program's preferences, as the menu does on every choice.
+void BM_RememberChoice(benchmark::State& state) {
+    int turn = 0;
+    for (auto _ : state) {
+        auto preferences = programPreferences();
+        preferences->setValue(QStringLiteral("motor/ordner"),
+                              turn++ % 2 == 0 ? QStringLiteral("v8") : QStringLiteral("vorlage"));
+    }
+}
+BENCHMARK(BM_RememberChoice)->Unit(benchmark::kMillisecond);
+
 void BM_FindSets(benchmark::State& state) {
     const fs::path place = templateFolder().parent_path();
     for (auto _ : state) {
@@ -96,6 +108,9 @@ BENCHMARK(BM_FindSets)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The preferences of a folder of the benchmark's own, never the user's.
+    setenv("XDG_CONFIG_HOME",
+           (std::filesystem::temp_directory_path() / "zendrov-bench-config").c_str(), 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
