@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -15,6 +18,18 @@ namespace {
 template <typename T>
 bool finished(const std::future<T>& work) {
     return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// The decoding and the looking for sets run at the lowest priority: on a busy machine with few
+// cores the frames come first, and the set a little later.
+constexpr int kBackgroundNiceness = 19;
+
+template <typename Work>
+auto atLowPriority(Work work) {
+    return std::async(std::launch::async, [work = std::move(work)] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNiceness);
+        return work();
+    });
 }
 
 bool sameSets(const std::vector<SoundSetEntry>& a, const std::vector<SoundSetEntry>& b) {
@@ -63,7 +78,7 @@ void SoundSetSwitch::rescan() {
 
 void SoundSetSwitch::startRescan() {
     if (!scan_.valid()) {
-        scan_ = std::async(std::launch::async, find_);
+        scan_ = atLowPriority(find_);
     }
 }
 
@@ -104,7 +119,7 @@ bool SoundSetSwitch::choose(const std::string& folderName) {
     }
     chosen_ = folderName;
     pendingEntry_ = *set;
-    pending_ = std::async(std::launch::async, load_, set->folder);
+    pending_ = atLowPriority([load = load_, folder = set->folder] { return load(folder); });
     return true;
 }
 
