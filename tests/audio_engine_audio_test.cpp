@@ -453,3 +453,82 @@ TEST_F(EngineAudioTest, BothArrowsInOneStepPlayBothShiftSounds) {
 
 }  // namespace
 }  // namespace zendrov
+
+namespace zendrov {
+namespace {
+
+// --- another bank while the engine runs ---
+
+// A set of two loops, made at 2000 rpm on load and on the overrun, a V8 (four firings a
+// revolution), with its own shift-up sound.
+std::shared_ptr<const SoundBank> twoLoopSet() {
+    auto bank = std::make_shared<SoundBank>();
+    bank->voice.firingsPerRevolution = 4.0;
+    bank->voice.loops = {{kFirstSetLoopSound, 2000, false, 44100},
+                         {kFirstSetLoopSound + 1, 2000, true, 44100}};
+    bank->images[kFirstSetLoopSound] = {1, 2, 3};
+    bank->images[kFirstSetLoopSound + 1] = {4, 5, 6};
+    bank->images[kShiftUpSound] = {7, 8, 9};
+    return bank;
+}
+
+bool contains(const Calls& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+TEST_F(EngineAudioTest, AnotherBankWhileRunningPlaysOnAtTheSameSpeedWithItsOwnLoops) {
+    audio.loadSounds();
+    audio.startEngineSound();
+    step(3000, true);
+    step(3000, true);
+    takeCalls();
+
+    const std::shared_ptr<const SoundBank> set = twoLoopSet();
+    audio.useSoundBank(set);
+    const Calls calls = takeCalls();
+    // The V12's playing loops stop; the V12's loops the set lacks are let go (an empty image);
+    // the set's own sounds are loaded, the effects it lacks from the built-in ones.
+    EXPECT_TRUE(contains(calls, "stop 6"));
+    for (int sound = 4; sound < kBuiltInSoundCount; ++sound) {
+        EXPECT_TRUE(contains(calls, "load " + std::to_string(sound))) << sound;
+        EXPECT_TRUE(mixer.images[sound].empty()) << sound;
+    }
+    EXPECT_EQ(mixer.images[kShiftUpSound], (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_EQ(mixer.images[kNitroSound], builtInSoundImage(kNitroSound));
+    EXPECT_EQ(mixer.images[kFirstSetLoopSound], (std::vector<uint8_t>{1, 2, 3}));
+    // At once, not at the next step: the on-load loop at 3000 rpm, pitched from 2000 rpm.
+    EXPECT_TRUE(contains(calls, "rate " + std::to_string(kFirstSetLoopSound + 1) + " 66150"));
+    EXPECT_TRUE(mixer.playing.contains(kFirstSetLoopSound + 1));
+    EXPECT_EQ(audio.soundBank(), set);
+
+    // And on from there at the next steps, as any voice.
+    step(4000, true);
+    EXPECT_TRUE(contains(takeCalls(), "rate " + std::to_string(kFirstSetLoopSound + 1) + " 88200"));
+}
+
+TEST_F(EngineAudioTest, BackToTheBuiltInLetsTheSetsLoopsGo) {
+    audio.loadSounds();
+    audio.useSoundBank(twoLoopSet());
+    takeCalls();
+    audio.useSoundBank(builtInSoundBank());
+    EXPECT_TRUE(mixer.images[kFirstSetLoopSound].empty());
+    EXPECT_TRUE(mixer.images[kFirstSetLoopSound + 1].empty());
+    for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
+        EXPECT_EQ(mixer.images[sound], builtInSoundImage(sound)) << sound;
+    }
+}
+
+TEST_F(EngineAudioTest, AStoppedEngineStaysSilentWithAnotherBank) {
+    audio.loadSounds();
+    audio.startEngineSound();
+    step(0);
+    takeCalls();
+    audio.useSoundBank(twoLoopSet());
+    EXPECT_TRUE(mixer.playing.empty());
+    // The start plays the set's first loop, the overrun one.
+    audio.onAudioCue(AudioCue::EngineStartCue);
+    EXPECT_TRUE(mixer.playing.contains(kFirstSetLoopSound));
+}
+
+}  // namespace
+}  // namespace zendrov

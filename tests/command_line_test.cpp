@@ -122,6 +122,49 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--", "--outgauge", "x:1"}}),
     [](const testing::TestParamInfo<OutGaugeCase>& info) { return info.param.name; });
 
+struct MotorCase {
+    const char* name;
+    QStringList arguments;
+    std::optional<QString> folder;
+    std::optional<QString> exportFolder;
+    std::optional<QString> address;
+    friend std::ostream& operator<<(std::ostream& out, const MotorCase& c) { return out << c.name; }
+};
+
+class MotorArguments : public testing::TestWithParam<MotorCase> {};
+
+TEST_P(MotorArguments, TakeTheirValuesBesideEachOther) {
+    const MotorCase& c = GetParam();
+    const CommandLine commandLine = parseCommandLine(c.arguments);
+    EXPECT_EQ(commandLine.motorFolder, c.folder);
+    EXPECT_EQ(commandLine.motorExportFolder, c.exportFolder);
+    EXPECT_EQ(commandLine.outGaugeAddress, c.address);
+    EXPECT_TRUE(commandLine.ignored.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, MotorArguments,
+    testing::Values(
+        MotorCase{"FolderAfterIt", {"--motor", "mein-v8"}, "mein-v8", std::nullopt, std::nullopt},
+        MotorCase{
+            "FolderAfterAnEqualsSign", {"--motor=mein v8"}, "mein v8", std::nullopt, std::nullopt},
+        MotorCase{"ExportIsNotTakenForMotor",
+                  {"--motor-exportieren", "/tmp/vorlage"},
+                  std::nullopt,
+                  "/tmp/vorlage",
+                  std::nullopt},
+        MotorCase{"AllThreeTogether",
+                  {"--outgauge", "h:1", "--motor", "a", "--motor-exportieren=b"},
+                  "a",
+                  "b",
+                  "h:1"},
+        MotorCase{"WithoutValueBeforeAnOption",
+                  {"--motor", "--outgauge", "h:1"},
+                  QString(),
+                  std::nullopt,
+                  "h:1"}),
+    [](const testing::TestParamInfo<MotorCase>& info) { return info.param.name; });
+
 TEST(CommandLineTexts, NameTheVersionAndTheIgnoredArgument) {
     EXPECT_EQ(versionText(), QStringLiteral("Zendrov ") + QStringLiteral(ZENDROV_VERSION));
     EXPECT_TRUE(

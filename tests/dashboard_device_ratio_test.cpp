@@ -355,3 +355,100 @@ TEST_F(RatioFrame, UnusableRatiosDrawAtTheNearestUsableOne) {
 
 }  // namespace
 }  // namespace zendrov
+
+namespace zendrov {
+namespace {
+
+// --- A sound set's badge ----------------------------------------------------------------------
+
+// Where "V12" stands on the surface, logical pixels, as the dials place it.
+const QRect kTachometerBadge(93, 68, 43, 14);
+const QRect kSpeedometerBadge(338 + 91, 67, 44, 15);
+
+struct BadgeInk {
+    QRect bounds;      ///< device pixels with any ink
+    double greyShare;  ///< pixels between nearly black and nearly white, over those with ink
+};
+
+// The ink in a logical box widened by two pixels, at `ratio`.
+BadgeInk badgeInk(const QImage& frame, const QRect& logical, double ratio) {
+    constexpr int kNearlyWhite = 250;
+    constexpr int kNearlyBlack = 5;
+    const QRect area(static_cast<int>((logical.left() - 2) * ratio),
+                     static_cast<int>((logical.top() - 2) * ratio),
+                     static_cast<int>((logical.width() + 4) * ratio),
+                     static_cast<int>((logical.height() + 4) * ratio));
+    int ink = 0;
+    int grey = 0;
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int value = qGray(frame.pixel(x, y));
+            if (value > kNearlyBlack) {
+                ++ink;
+                grey += value < kNearlyWhite ? 1 : 0;
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return {bounds, ink > 0 ? static_cast<double>(grey) / ink : 1.0};
+}
+
+class BadgeAtRatio : public RatioFrame, public testing::WithParamInterface<RatioCase> {
+  protected:
+    QImage background() {
+        drawBackground(surface_, dashboard_, stateWith(-1, 0, 0.0f, 0));
+        return frame().copy();
+    }
+};
+
+TEST_P(BadgeAtRatio, StandsOnBothDialsInTheBoxOfV12AsSharpAsV12) {
+    start(GetParam().ratio);
+    const QImage withV12 = background();
+    useBadge(dashboard_, QStringLiteral("V8"));
+    const QImage withV8 = background();
+    for (const QRect& box : {kTachometerBadge, kSpeedometerBadge}) {
+        const BadgeInk v12 = badgeInk(withV12, box, ratio_);
+        const BadgeInk v8 = badgeInk(withV8, box, ratio_);
+        // The box's height, centred in it, narrower than the three characters of V12.
+        EXPECT_NEAR(v8.bounds.top(), v12.bounds.top(), ratio_);
+        EXPECT_NEAR(v8.bounds.bottom(), v12.bounds.bottom(), ratio_);
+        EXPECT_LT(v8.bounds.width(), v12.bounds.width() * 0.7);
+        EXPECT_NEAR(v8.bounds.center().x(), v12.bounds.center().x(), 2.0 * ratio_);
+        // Drawn at the screen's resolution: edges no softer than V12's own.
+        EXPECT_LE(v8.greyShare, v12.greyShare * 1.5)
+            << "V8 " << v8.greyShare << ", V12 " << v12.greyShare;
+    }
+    // The rest of the frame is as it was.
+    const QRect tachometer(0, 0, static_cast<int>(235 * ratio_), static_cast<int>(60 * ratio_));
+    EXPECT_EQ(withV8.copy(tachometer), withV12.copy(tachometer));
+
+    // Back to V12 without a badge: at ratio 1 the built-in bitmap again, pixel for pixel.
+    useBadge(dashboard_, QString());
+    EXPECT_EQ(background(), withV12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadgeAtRatio,
+                         testing::Values(RatioCase{"One", 1.0}, RatioCase{"Two", 2.0}),
+                         [](const testing::TestParamInfo<RatioCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(RatioFrame, ABadgeBlownUpFromRatioOneIsNotSharpAtRatioTwo) {
+    start(2.0);
+    useBadge(dashboard_, QStringLiteral("V8"));
+    drawBackground(surface_, dashboard_, stateWith(-1, 0, 0.0f, 0));
+    const double native = badgeInk(frame(), kTachometerBadge, 2.0).greyShare;
+    DrawingSurface small;
+    ASSERT_TRUE(initDrawingSurface(small));
+    Dashboard atOne;
+    loadDashboardImages(atOne);
+    useBadge(atOne, QStringLiteral("V8"));
+    drawBackground(small, atOne, stateWith(-1, 0, 0.0f, 0));
+    const QImage blownUp = small.backBuffer.scaled(small.backBuffer.size() * 2,
+                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_GT(badgeInk(blownUp, kTachometerBadge, 2.0).greyShare, native * 1.3);
+}
+
+}  // namespace
+}  // namespace zendrov

@@ -15,9 +15,11 @@ const QString kVersionOption = QStringLiteral("version");
 const QString kConfigFolderOption = QStringLiteral("xdg-config");
 const QString kEndOfOptions = QStringLiteral("--");
 const QString kOutGaugeOption = QStringLiteral("--outgauge");
+const QString kMotorOption = QStringLiteral("--motor");
+const QString kMotorExportOption = QStringLiteral("--motor-exportieren");
 
-// Each argument is read on its own: none of these options takes a value (--outgauge, which does,
-// is taken before they are asked), so an argument is either exactly one known option or ignored
+// Each argument is read on its own: none of these options takes a value (the options with one
+// are taken before they are asked), so an argument is either exactly one known option or ignored
 // as a whole, and the ignored ones can be named as typed.
 // A single dash works like two (-help, -version), so that -reverse is one unknown option and not
 // the letters r, e, v, e, r, s, e.
@@ -43,6 +45,20 @@ std::optional<Option> knownOption(const QString& argument) {
     return std::nullopt;  // "--" alone
 }
 
+// The options with a value, and where each one's value goes.
+std::optional<QString>* valueOf(CommandLine& commandLine, const QString& option) {
+    if (option == kOutGaugeOption) {
+        return &commandLine.outGaugeAddress;
+    }
+    if (option == kMotorOption) {
+        return &commandLine.motorFolder;
+    }
+    if (option == kMotorExportOption) {
+        return &commandLine.motorExportFolder;
+    }
+    return nullptr;
+}
+
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
@@ -56,15 +72,17 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        // The one option with a value: the next argument, unless that is an option itself.
-        if (!optionsEnded && argument.startsWith(kOutGaugeOption + QLatin1Char('='))) {
-            commandLine.outGaugeAddress = argument.mid(kOutGaugeOption.size() + 1);
-            continue;
-        }
-        if (!optionsEnded && argument == kOutGaugeOption) {
+        // An option with a value: after '=', or the next argument unless that is an option.
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (std::optional<QString>* value =
+                optionsEnded ? nullptr : valueOf(commandLine, argument.left(equals))) {
+            if (equals >= 0) {
+                *value = argument.mid(equals + 1);
+                continue;
+            }
             const bool valueFollows =
                 i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1Char('-'));
-            commandLine.outGaugeAddress = valueFollows ? arguments[++i] : QString();
+            *value = valueFollows ? arguments[++i] : QString();
             continue;
         }
         const std::optional<Option> option = optionsEnded ? std::nullopt : knownOption(argument);
@@ -110,6 +128,11 @@ QString usageText() {
         "  --outgauge HOST:PORT\n"
         "                  jeden Simulationsschritt als OutGauge-Paket über UDP an HOST:PORT\n"
         "                  senden (etwa 127.0.0.1:4444 oder [::1]:4444)\n"
+        "  --motor NAME    mit dem Motor im Ordner NAME starten (unter\n"
+        "                  $XDG_DATA_HOME/zendrov/motoren/ oder /usr/share/zendrov/motoren/)\n"
+        "  --motor-exportieren ORDNER\n"
+        "                  den eingebauten V12 als Vorlage für einen eigenen Motor in ORDNER\n"
+        "                  schreiben und enden\n"
         "\n"
         "Jedes andere Argument wird mit einer Meldung übergangen.\n");
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The program's command line. The program takes no arguments besides asking for its usage text or
-// its version, the option the applications menu starts it with, and the telemetry stream's
-// address (--outgauge HOST:PORT, the one option with a value); every other argument is named
-// on standard error and otherwise ignored. Qt never sees the arguments, so its own options
+// its version, the option the applications menu starts it with, and the three options with a
+// value: the telemetry stream's address (--outgauge HOST:PORT), the sound set to start with
+// (--motor NAME) and the folder to write the built-in V12 into as a sound set
+// (--motor-exportieren DIR); every other argument is named on standard error and otherwise
+// ignored. Qt never sees the arguments, so its own options
 // (-reverse, -qwindowtitle, -display) cannot change what the program does.
 
 #include <QString>
@@ -22,6 +24,11 @@ struct CommandLine {
     /// The address after --outgauge (or --outgauge=), as typed; empty when none followed it,
     /// nullopt without the option. The telemetry reads and checks it.
     std::optional<QString> outGaugeAddress;
+    /// The sound set's folder name after --motor, as typed (empty when none followed); nullopt
+    /// without the option.
+    std::optional<QString> motorFolder;
+    /// The folder after --motor-exportieren, to write the built-in V12 into as a sound set.
+    std::optional<QString> motorExportFolder;
     /// Every argument that means nothing to the program, as typed, in order.
     QStringList ignored;
 };

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/settings_location.h"
 #include "app/shell.h"
+#include "app/shell_sound_sets.h"
 #include "app/shell_telemetry.h"
 #include "app/step_report.h"
 #include "app/termination_signals.h"
@@ -20,6 +21,11 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (answerCommandLine(commandLine, stdout, stderr)) {
         return 0;
+    }
+    // Needs no window and no sound: the files come from the program's own resources.
+    if (commandLine.motorExportFolder) {
+        return exportBuiltInMotor(commandLine.motorExportFolder->toStdString(), stdout, stderr) ? 0
+                                                                                                : 1;
     }
     if (!displayAvailable(processEnvironment)) {
         std::fputs(
@@ -57,6 +63,7 @@ int main(int argc, char* argv[]) {
     }
     Shell shell(std::move(platform));
     if (startUp(shell)) {
+        attachSoundSets(shell, soundSetOptions(commandLine, processEnvironment));
         // Streams and records every step from here on; gone before the shutdown, so that a
         // recording is finished whichever way the program ends.
         std::optional<ShellTelemetry> telemetry;

@@ -15,6 +15,7 @@
 #include "app/input/game_controllers.h"
 #include "app/input/keyboard_with_controllers.h"
 #include "app/input/window_keyboard.h"
+#include "app/sound_set_switch.h"
 #include "app/window/failure_box.h"
 #include "app/window/main_window.h"
 #include "app/window/surface_widget.h"
@@ -283,6 +284,10 @@ bool runFrame(Shell& shell) {
         return false;
     }
     const int steps = pauseUntilRefresh(shell);
+    // A sound set whose decoding has finished takes over here, before the frame's steps.
+    if (shell.soundSets) {
+        shell.soundSets->takeFinished();
+    }
     // A frame that runs more than one step (a display slower than 60 Hz, a late frame) runs the
     // extra ones first; the last one, or none on a display faster than 60 Hz, takes its place
     // among the drawing stages, so that a 60 Hz frame keeps its order. The dashboard is drawn
@@ -308,7 +313,8 @@ bool runFrame(Shell& shell) {
 }
 
 void shutDown(Shell& shell) {
-    // 1. Sounds, then the sound device.
+    // 1. Sounds, then the sound device; first the sets, whose decoding may still be running.
+    shell.soundSets.reset();
     shell.audio.reset();
     shell.mixer.reset();
     // 2. The settings storage holds no open file between loads and saves: nothing to finish.

@@ -35,6 +35,7 @@ class GearingWindow;
 class KeyboardWithControllers;
 class MainWindow;
 class SettingsWindow;
+class SoundSetSwitch;
 class WindowKeyboard;
 
 /// What the shell takes from the outside world; tests replace parts of it.
@@ -79,6 +80,8 @@ struct Shell {
     KeyboardInput keyboard;
     std::unique_ptr<SoundMixer> mixer;
     std::unique_ptr<EngineAudio> audio;
+    /// The sound sets and the switch between them; none until attached (shell_sound_sets.h).
+    std::unique_ptr<SoundSetSwitch> soundSets;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SettingsWindow> settingsWindow;
     /// "Extras" > "Getriebediagramm"; made when first opened, drawn only while it is shown.

@@ -1,5 +1,6 @@
 #include "audio/engine_audio.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -42,8 +43,32 @@ bool EngineAudio::initAudio() {
 }
 
 void EngineAudio::loadSounds() {
-    for (int sound = 0; sound < kBuiltInSoundCount; ++sound) {
-        mixer_.loadSound(sound, builtInSoundImage(sound));
+    for (const int sound : bankSounds(*bank_)) {
+        mixer_.loadSound(sound, bankSoundImage(*bank_, sound));
+    }
+}
+
+// The old loops stop (fading out as any stop does) and the new ones start where the blend of the
+// latest step puts them, so the switch costs no more than a change of loops does while revving.
+void EngineAudio::useSoundBank(std::shared_ptr<const SoundBank> bank) {
+    if (!bank || bank == bank_) {
+        return;
+    }
+    const bool wasRunning = voiceRunning_;
+    stopVoice();
+    const std::vector<int> kept = bankSounds(*bank);
+    for (const int sound : bankSounds(*bank_)) {
+        if (std::find(kept.begin(), kept.end(), sound) == kept.end()) {
+            mixer_.loadSound(sound, {});  // an empty image lets the sound go
+        }
+    }
+    bank_ = std::move(bank);
+    layers_.assign(voice().loops.size(), LayerState::Stopped);
+    fadedAt_.assign(voice().loops.size(), std::nullopt);
+    loadSounds();
+    if (wasRunning) {
+        voiceRunning_ = true;
+        blendVoice(lastRpm_, lastVolumePercent_);
     }
 }
 
@@ -51,7 +76,9 @@ void EngineAudio::startEngineSound() {
     // The settings are loaded by now: starting at their volume keeps a muted user from hearing
     // the voice at full level until the first step sets the volume.
     startVoice(liveSettings_.volumePercent);
-    mixer_.setPlaybackRate(kEngineLoopSound, voiceRateHz(0, kStartupRpm));
+    if (!voice().loops.empty()) {
+        mixer_.setPlaybackRate(voice().loops.front().sound, voiceRateHz(voice(), 0, kStartupRpm));
+    }
 }
 
 void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettings& settings) {
@@ -62,6 +89,8 @@ void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettin
     // glides to it over a few steps.
     const bool onLoad = state.throttle != 0 || std::exchange(nitroFired_, false);
     loadShare_ = glidedLoadShare(loadShare_, onLoad);
+    lastRpm_ = state.rpm;
+    lastVolumePercent_ = settings.volumePercent;
     if (state.rpm < SimulationConstants::engineSilentBelowRpm) {
         stopVoice();
         return;
@@ -78,33 +107,34 @@ void EngineAudio::blendVoice(int32_t rpm, int32_t volumePercent) {
     if (!voiceRunning_) {
         return;
     }
-    const VoiceGains gains = voiceGains(rpm, loadShare_);
+    const VoiceLayout& layout = voice();
+    const std::vector<float> gains = voiceGains(layout, rpm, loadShare_);
     std::optional<std::size_t> guide;
-    for (std::size_t i = 0; i < kVoiceLayers.size(); ++i) {
+    for (std::size_t i = 0; i < layout.loops.size(); ++i) {
         if (layers_[i] == LayerState::Playing && (!guide || gains[i] > gains[*guide])) {
             guide = i;
         }
     }
-    for (std::size_t i = 0; i < kVoiceLayers.size(); ++i) {
-        const VoiceLayer& layer = kVoiceLayers[i];
+    for (std::size_t i = 0; i < layout.loops.size(); ++i) {
+        const int sound = layout.loops[i].sound;
         if (gains[i] > 0.0f) {
-            mixer_.setPlaybackRate(layer.sound, voiceRateHz(layer.speed, rpm));
-            mixer_.setVolume(layer.sound, volumePercent);
-            mixer_.setMixShare(layer.sound, gains[i]);
+            mixer_.setPlaybackRate(sound, voiceRateHz(layout, i, rpm));
+            mixer_.setVolume(sound, volumePercent);
+            mixer_.setMixShare(sound, gains[i]);
             if (layers_[i] != LayerState::Playing) {
                 if (guide) {
-                    fireInStep(kVoiceLayers[*guide], layer);
+                    fireInStep(*guide, i);
                 }
-                mixer_.resumeSound(layer.sound, Repeat::Loop);
+                mixer_.resumeSound(sound, Repeat::Loop);
                 layers_[i] = LayerState::Playing;
             }
             fadedAt_[i].reset();
         } else if (layers_[i] == LayerState::Playing) {
             if (!fadedAt_[i]) {
-                mixer_.setMixShare(layer.sound, 0.0f);
-                fadedAt_[i] = mixer_.mainPosition(layer.sound).value_or(0);
-            } else if (mixer_.mainPosition(layer.sound) != fadedAt_[i]) {
-                mixer_.pauseSound(layer.sound);
+                mixer_.setMixShare(sound, 0.0f);
+                fadedAt_[i] = mixer_.mainPosition(sound).value_or(0);
+            } else if (mixer_.mainPosition(sound) != fadedAt_[i]) {
+                mixer_.pauseSound(sound);
                 layers_[i] = LayerState::Paused;
                 fadedAt_[i].reset();
             }
@@ -112,20 +142,27 @@ void EngineAudio::blendVoice(int32_t rpm, int32_t volumePercent) {
     }
 }
 
-void EngineAudio::fireInStep(const VoiceLayer& guide, const VoiceLayer& layer) {
-    const std::optional<int32_t> guidePosition = mixer_.mainPosition(guide.sound);
-    const std::optional<int32_t> position = mixer_.mainPosition(layer.sound);
+void EngineAudio::fireInStep(std::size_t guide, std::size_t loop) {
+    const VoiceLayout& layout = voice();
+    const std::optional<int32_t> guidePosition = mixer_.mainPosition(layout.loops[guide].sound);
+    const std::optional<int32_t> position = mixer_.mainPosition(layout.loops[loop].sound);
     if (guidePosition && position) {
         mixer_.setMainPosition(
-            layer.sound, alignedVoicePosition(guide.speed, *guidePosition, layer.speed, *position));
+            layout.loops[loop].sound,
+            alignedVoicePosition(layout, guide, *guidePosition, loop, *position));
     }
 }
 
-// From the beginning: every loop rewound, the engine loop playing alone at full share, off load.
+// From the beginning: every loop rewound, the first loop (the built-in engine loop) playing alone
+// at full share, off load.
 void EngineAudio::startVoice(int32_t volumePercent) {
     stopVoice();
-    mixer_.setMixShare(kEngineLoopSound, 1.0f);
-    mixer_.playSound(kEngineLoopSound, Playback::Main, Repeat::Loop, volumePercent);
+    if (voice().loops.empty()) {
+        return;
+    }
+    const int first = voice().loops.front().sound;
+    mixer_.setMixShare(first, 1.0f);
+    mixer_.playSound(first, Playback::Main, Repeat::Loop, volumePercent);
     layers_.front() = LayerState::Playing;
     voiceRunning_ = true;
     loadShare_ = 0.0f;
@@ -133,9 +170,9 @@ void EngineAudio::startVoice(int32_t volumePercent) {
 
 // Playing loops fade out as they stop; paused ones are only rewound.
 void EngineAudio::stopVoice() {
-    for (std::size_t i = 0; i < kVoiceLayers.size(); ++i) {
+    for (std::size_t i = 0; i < voice().loops.size(); ++i) {
         if (layers_[i] != LayerState::Stopped) {
-            mixer_.stopAndRewind(kVoiceLayers[i].sound);
+            mixer_.stopAndRewind(voice().loops[i].sound);
             layers_[i] = LayerState::Stopped;
         }
         fadedAt_[i].reset();
@@ -147,8 +184,8 @@ void EngineAudio::stopVoice() {
 // blend follows in the same step); one-shots that were cut off stay cut off.
 void EngineAudio::restoreSounds(const VehicleState& state, const DriveSettings& settings) {
     loadSounds();
-    layers_.fill(LayerState::Stopped);
-    fadedAt_.fill(std::nullopt);
+    std::fill(layers_.begin(), layers_.end(), LayerState::Stopped);
+    std::fill(fadedAt_.begin(), fadedAt_.end(), std::nullopt);
     voiceRunning_ = false;
     if (state.rpm >= SimulationConstants::engineSilentBelowRpm) {
         startVoice(settings.volumePercent);

@@ -5,12 +5,14 @@
 // simulation step, and plays the drivetrain's cues. When the output is lost it keeps trying to
 // get a new one, and puts the sounds back on it.
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "audio/engine_voice.h"
 #include "audio/output_reconnect.h"
+#include "audio/sound_bank.h"
 #include "audio/sound_mixer.h"
 #include "sim/audio_cue.h"
 #include "sim/drive_settings.h"
@@ -26,8 +28,15 @@ class EngineAudio final : public AudioCueSink {
 
     /// Opens the sound output; false when there is none.
     bool initAudio();
-    /// Loads every built-in sound from its WAV image; a sound that fails stays silent.
+    /// Loads every sound of the bank in use (at first the built-in one) from its WAV image; a
+    /// sound that fails stays silent.
     void loadSounds();
+    /// Plays `bank` from now on, in place of the one in use: its sounds are loaded, those of the
+    /// old one that it lacks are let go, and a voice that was running goes on at the same engine
+    /// speed and load with the new loops. Nothing of the engine's state changes.
+    void useSoundBank(std::shared_ptr<const SoundBank> bank);
+    /// The bank in use.
+    const std::shared_ptr<const SoundBank>& soundBank() const { return bank_; }
     /// The voice from its beginning at the live volume, as the engine idles, pitched as at 500 rpm
     /// (the start-up frequency of 3000 Hz at 6 Hz per rpm) until the first step.
     void startEngineSound();
@@ -49,18 +58,25 @@ class EngineAudio final : public AudioCueSink {
     void startVoice(int32_t volumePercent);
     void stopVoice();
     void blendVoice(int32_t rpm, int32_t volumePercent);
-    /// Moves `layer`, about to be heard, to fire in step with `guide`, which plays.
-    void fireInStep(const VoiceLayer& guide, const VoiceLayer& layer);
+    /// Moves loop `loop`, about to be heard, to fire in step with loop `guide`, which plays.
+    void fireInStep(std::size_t guide, std::size_t loop);
+    const VoiceLayout& voice() const { return bank_->voice; }
 
     SoundMixer& mixer_;
     const DriveSettings& liveSettings_;
     OutputReconnect reconnect_;
+    std::shared_ptr<const SoundBank> bank_ = builtInSoundBank();
     /// Whether the voice has been started and not stopped since: only a start plays it again.
     bool voiceRunning_ = false;
-    std::array<LayerState, kVoiceLayerCount> layers_{};
+    /// Indexed as the bank's loops.
+    std::vector<LayerState> layers_ = std::vector<LayerState>(bank_->voice.loops.size());
     /// Where each layer playing at share 0 was when it was given that share: it is paused once
     /// it has moved on from there.
-    std::array<std::optional<int32_t>, kVoiceLayerCount> fadedAt_{};
+    std::vector<std::optional<int32_t>> fadedAt_ =
+        std::vector<std::optional<int32_t>>(bank_->voice.loops.size());
+    /// The engine speed and volume of the latest step, for a voice that changes banks between two.
+    int32_t lastRpm_ = 0;
+    int32_t lastVolumePercent_ = 0;
     float loadShare_ = 0.0f;
     bool nitroFired_ = false;
 };

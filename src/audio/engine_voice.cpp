@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "sim/number_conversion.h"
 
@@ -31,28 +32,61 @@ float limitedShare(float share) {
     return std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);
 }
 
-// How loud the loop of each speed sounds at `rpm`: one loop alone outside the recorded range or
-// exactly at a recorded speed, else the two around it with equal power.
-std::array<double, kVoiceSpeedCount> speedGains(int32_t rpm) {
-    std::array<double, kVoiceSpeedCount> gains{};
-    if (rpm <= kVoiceRpms.front()) {
+// How loud the loop made at each of `rpms` (lowest first) sounds at `rpm`: one loop alone outside
+// the recorded range or exactly at a recorded speed, else the two around it with equal power.
+std::vector<double> gainsAcross(std::span<const int32_t> rpms, int32_t rpm) {
+    std::vector<double> gains(rpms.size(), 0.0);
+    if (rpms.empty()) {
+        return gains;
+    }
+    if (rpm <= rpms.front()) {
         gains.front() = 1.0;
         return gains;
     }
-    if (rpm >= kVoiceRpms.back()) {
+    if (rpm >= rpms.back()) {
         gains.back() = 1.0;
         return gains;
     }
     std::size_t upper = 1;
-    while (kVoiceRpms[upper] < rpm) {
+    while (rpms[upper] < rpm) {
         ++upper;
     }
-    const double low = kVoiceRpms[upper - 1];
-    const double high = kVoiceRpms[upper];
+    const double low = rpms[upper - 1];
+    const double high = rpms[upper];
     const double position = std::log(rpm / low) / std::log(high / low);
     gains[upper - 1] = std::cos(kQuarterTurn * position);
     gains[upper] = std::sin(kQuarterTurn * position);
     return gains;
+}
+
+std::array<double, kVoiceSpeedCount> speedGains(int32_t rpm) {
+    const std::vector<double> across = gainsAcross(kVoiceRpms, rpm);
+    std::array<double, kVoiceSpeedCount> gains{};
+    std::copy(across.begin(), across.end(), gains.begin());
+    return gains;
+}
+
+// Below a millionth a product of gains is rounding left over from sin and cos of a quarter turn.
+float audibleGain(double gain) {
+    return gain < 1e-6 ? 0.0f : toSingle(gain);
+}
+
+// The loop's position moved by at most half a firing, to the same point of its firing as the
+// playing loop is at, wrapped into the loop.
+int32_t alignedPosition(double fromFiring, int32_t fromPosition, double toFiring,
+                        int32_t toPosition, int32_t toFrames) {
+    const double phase =
+        std::fmod(std::fmod(fromPosition, fromFiring) + fromFiring, fromFiring) / fromFiring;
+    const double current = std::fmod(std::fmod(toPosition, toFiring) + toFiring, toFiring);
+    int64_t shift = int64_t{roundToInt32(phase * toFiring)} - roundToInt32(current);
+    const int64_t firing = roundToInt32(toFiring);
+    if (2 * shift > firing) {
+        shift -= firing;
+    } else if (2 * shift < -firing) {
+        shift += firing;
+    }
+    const int64_t aligned = (int64_t{toPosition} + shift) % toFrames;
+    return static_cast<int32_t>(aligned < 0 ? aligned + toFrames : aligned);
 }
 
 }  // namespace
@@ -67,8 +101,7 @@ VoiceGains voiceGains(int32_t rpm, float loadShare) {
         const VoiceLayer& layer = kVoiceLayers[i];
         const double gain =
             bySpeed[static_cast<std::size_t>(layer.speed)] * (layer.onLoad ? onLoad : overrun);
-        // Below a millionth the product is rounding left over from sin and cos of a quarter turn.
-        gains[i] = gain < 1e-6 ? 0.0f : toSingle(gain);
+        gains[i] = audibleGain(gain);
     }
     return gains;
 }
@@ -82,22 +115,8 @@ int32_t alignedVoicePosition(int fromSpeed, int32_t fromPosition, int toSpeed, i
     if (!isSpeed(fromSpeed) || !isSpeed(toSpeed)) {
         return toPosition;
     }
-    const int64_t fromFiring = voiceFiringFrames(fromSpeed);
-    const int64_t toFiring = voiceFiringFrames(toSpeed);
-    // The point of its firing the playing loop is at, in [0, 1).
-    const double phase =
-        static_cast<double>(((fromPosition % fromFiring) + fromFiring) % fromFiring) /
-        static_cast<double>(fromFiring);
-    // Moved by at most half a firing to the same point of the other loop's firing.
-    const int64_t current = ((toPosition % toFiring) + toFiring) % toFiring;
-    int64_t shift = roundToInt32(phase * static_cast<double>(toFiring)) - current;
-    if (2 * shift > toFiring) {
-        shift -= toFiring;
-    } else if (2 * shift < -toFiring) {
-        shift += toFiring;
-    }
-    const int64_t aligned = (int64_t{toPosition} + shift) % kVoiceLoopFrames;
-    return static_cast<int32_t>(aligned < 0 ? aligned + kVoiceLoopFrames : aligned);
+    return alignedPosition(voiceFiringFrames(fromSpeed), fromPosition, voiceFiringFrames(toSpeed),
+                           toPosition, kVoiceLoopFrames);
 }
 
 int32_t voiceRateHz(int speed, int32_t rpm) {
@@ -112,6 +131,73 @@ float glidedLoadShare(float loadShare, bool onLoad) {
     constexpr float kStep = 1.0f / kLoadGlideSteps;
     const float share = limitedShare(loadShare);
     return onLoad ? std::min(1.0f, share + kStep) : std::max(0.0f, share - kStep);
+}
+
+const VoiceLayout& builtInVoiceLayout() {
+    static const VoiceLayout layout = [] {
+        VoiceLayout built;
+        for (const VoiceLayer& layer : kVoiceLayers) {
+            built.loops.push_back({layer.sound, kVoiceRpms[static_cast<std::size_t>(layer.speed)],
+                                   layer.onLoad, kVoiceLoopFrames});
+        }
+        return built;
+    }();
+    return layout;
+}
+
+std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float loadShare) {
+    // Each load's loops by engine speed, lowest first.
+    std::array<std::vector<int32_t>, 2> rpmsByLoad;
+    for (const VoiceLoop& loop : layout.loops) {
+        rpmsByLoad[loop.onLoad].push_back(loop.rpm);
+    }
+    std::array<std::vector<double>, 2> speedGainsByLoad;
+    for (std::size_t load = 0; load < 2; ++load) {
+        std::sort(rpmsByLoad[load].begin(), rpmsByLoad[load].end());
+        speedGainsByLoad[load] = gainsAcross(rpmsByLoad[load], rpm);
+    }
+    const double share = limitedShare(loadShare);
+    std::array<double, 2> loadGains = {std::cos(kQuarterTurn * share),
+                                       std::sin(kQuarterTurn * share)};
+    if (rpmsByLoad[0].empty() || rpmsByLoad[1].empty()) {
+        loadGains = {1.0, 1.0};
+    }
+    std::vector<float> gains(layout.loops.size(), 0.0f);
+    for (std::size_t i = 0; i < layout.loops.size(); ++i) {
+        const VoiceLoop& loop = layout.loops[i];
+        const std::vector<int32_t>& rpms = rpmsByLoad[loop.onLoad];
+        const auto at = static_cast<std::size_t>(
+            std::lower_bound(rpms.begin(), rpms.end(), loop.rpm) - rpms.begin());
+        gains[i] = audibleGain(speedGainsByLoad[loop.onLoad][at] * loadGains[loop.onLoad]);
+    }
+    return gains;
+}
+
+int32_t voiceRateHz(const VoiceLayout& layout, std::size_t loop, int32_t rpm) {
+    if (loop >= layout.loops.size() || layout.loops[loop].rpm <= 0) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return roundToInt32(static_cast<double>(layout.sampleRate) * rpm / layout.loops[loop].rpm);
+}
+
+double voiceFiringLength(const VoiceLayout& layout, std::size_t loop) {
+    if (loop >= layout.loops.size() || layout.loops[loop].rpm <= 0 ||
+        !(layout.firingsPerRevolution > 0.0)) {
+        return 0.0;
+    }
+    // A second holds rpm / 60 revolutions of firingsPerRevolution firings each.
+    return 60.0 * layout.sampleRate / (layout.loops[loop].rpm * layout.firingsPerRevolution);
+}
+
+int32_t alignedVoicePosition(const VoiceLayout& layout, std::size_t fromLoop, int32_t fromPosition,
+                             std::size_t toLoop, int32_t toPosition) {
+    const double fromFiring = voiceFiringLength(layout, fromLoop);
+    const double toFiring = voiceFiringLength(layout, toLoop);
+    if (fromFiring < 1.0 || toFiring < 1.0 || layout.loops[toLoop].frames <= 0) {
+        return toPosition;
+    }
+    return alignedPosition(fromFiring, fromPosition, toFiring, toPosition,
+                           layout.loops[toLoop].frames);
 }
 
 }  // namespace zendrov

@@ -7,7 +7,9 @@
 // loop sounds how loud and how fast, with no mixer in sight.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zendrov {
 
@@ -80,5 +82,47 @@ inline constexpr int kLoadGlideSteps = 4;
 /// The load share one step on, moved by 1 / kLoadGlideSteps toward 1 when on load, toward 0 when
 /// not. A share outside 0..1 (or not a number) is first brought into it.
 float glidedLoadShare(float loadShare, bool onLoad);
+
+// The voice of any engine: the built-in V12 above, or a sound set a user recorded, whose loops
+// come at engine speeds of its own, may lack the overrun or the on-load ones, and are as long as
+// they were cut. The rules are the same as above.
+
+/// One loop of a voice.
+struct VoiceLoop {
+    int sound;
+    /// Engine speed it was made at, rpm.
+    int32_t rpm;
+    bool onLoad;
+    /// Samples in the loop.
+    int32_t frames;
+};
+
+struct VoiceLayout {
+    /// The rate every loop was made at, samples per second.
+    int32_t sampleRate = kVoiceSampleRate;
+    /// Firings per crankshaft revolution: 6 for a V12 four-stroke, 4 for a V8.
+    double firingsPerRevolution = 6.0;
+    /// Any order; the first one starts the voice when the engine starts.
+    std::vector<VoiceLoop> loops;
+};
+
+/// The built-in V12 as a layout: kVoiceLayers in their order.
+const VoiceLayout& builtInVoiceLayout();
+
+/// Each loop's amplitude (indexed as layout.loops): among the loops of one load those nearest
+/// `rpm` share with equal power, as above; when the layout has loops of one load only, they
+/// sound whatever the load.
+std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float loadShare);
+
+/// The rate that makes loop `loop`'s firing match `rpm`; INT32_MIN when it does not fit or there
+/// is no such loop.
+int32_t voiceRateHz(const VoiceLayout& layout, std::size_t loop, int32_t rpm);
+
+/// Samples per firing of loop `loop`, not necessarily whole; 0 for no such loop.
+double voiceFiringLength(const VoiceLayout& layout, std::size_t loop);
+
+/// As alignedVoicePosition above, between two loops of `layout`.
+int32_t alignedVoicePosition(const VoiceLayout& layout, std::size_t fromLoop, int32_t fromPosition,
+                             std::size_t toLoop, int32_t toPosition);
 
 }  // namespace zendrov

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QString>
 
 #include <array>
 #include <memory>
@@ -36,6 +37,8 @@ inline constexpr int kDashboardImageCount = 10;
 struct Dashboard {
     /// The device pixels per logical pixel the pictures are drawn for.
     double ratio = 1.0;
+    /// The badge on both dials in place of "V12"; empty for "V12" itself.
+    QString badge;
     /// The gear number's font; empty until made, and when it could not be made.
     std::optional<QFont> gearFont;
     /// Indexed by DashboardImage.
@@ -53,14 +56,19 @@ void loadDashboardImages(Dashboard& dashboard);
 void loadDashboardImages(Dashboard& dashboard,
                          const std::array<QImage, kDashboardImageCount>& pictures,
                          double ratio = 1.0);
-/// The ten pictures for `ratio` device pixels per logical pixel, indexed by DashboardImage: the
-/// built-in bitmaps at ratio 1, drawn now from the same drawing code at any other ratio. A
-/// picture that cannot be had is null.
-std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio);
+/// The ten pictures for `ratio` device pixels per logical pixel, indexed by DashboardImage, the
+/// dials with `badge` (empty for "V12"): the built-in bitmaps at ratio 1 without a badge, drawn
+/// now from the same drawing code at any other ratio or with a badge. A picture that cannot be
+/// had is null.
+std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio,
+                                                             const QString& badge = QString());
 /// Brings the back buffer and the pictures to `ratio` (see usableDeviceRatio) for the frames
 /// from now on, when either is at another ratio. The pictures keep their transparent colours,
 /// the needles their quad sizes and angles.
 void useDeviceRatio(DrawingSurface& surface, Dashboard& dashboard, double ratio);
+/// Both dials with `badge` above their hubs (empty for "V12"), at the dashboard's ratio, from the
+/// next frame on.
+void useBadge(Dashboard& dashboard, const QString& badge);
 /// White becomes the transparent colour of the seven gear-lever diagrams.
 void keyGearDiagrams(Dashboard& dashboard);
 

@@ -65,6 +65,15 @@ void remakeNeedle(std::optional<Needle>& needle, const std::shared_ptr<SurfaceIm
     needle = std::move(fresh);
 }
 
+// Picture `number` made anew from `picture`, keeping the transparent colour the old one had.
+void replacePicture(Dashboard& dashboard, int number, const QImage& picture, double ratio) {
+    std::shared_ptr<SurfaceImage> image = makeSurfaceImage(picture, number == NeedleImage, ratio);
+    if (image && dashboard.images[number]) {
+        setColourKey(*image, dashboard.images[number]->colourKey);
+    }
+    dashboard.images[number] = std::move(image);
+}
+
 }  // namespace
 
 void loadGearFont(Dashboard& dashboard, double dotsPerInchY) {
@@ -119,9 +128,9 @@ void keyGearDiagrams(Dashboard& dashboard) {
     }
 }
 
-std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio) {
+std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio, const QString& badge) {
     const double usable = usableDeviceRatio(ratio);
-    if (usable == 1.0) {
+    if (usable == 1.0 && badge.isEmpty()) {
         return builtInPictures();
     }
     const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
@@ -132,7 +141,7 @@ std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio) {
             drawn[number] = scaledUp(
                 QImage(QString::fromLatin1(dashboardPicture(number)->resourcePath)), usable);
         } else {
-            drawn[number] = pictures::drawDashboardPicture(number, font, usable);
+            drawn[number] = pictures::drawDashboardPicture(number, font, usable, badge);
         }
     }
     return drawn;
@@ -146,18 +155,35 @@ void useDeviceRatio(DrawingSurface& surface, Dashboard& dashboard, double ratio)
     if (dashboard.ratio == usable) {
         return;
     }
-    const std::array<QImage, kDashboardImageCount> pictures = dashboardPicturesAt(usable);
+    const std::array<QImage, kDashboardImageCount> pictures =
+        dashboardPicturesAt(usable, dashboard.badge);
     for (int number = 0; number < kDashboardImageCount; ++number) {
-        std::shared_ptr<SurfaceImage> image =
-            makeSurfaceImage(pictures[number], number == NeedleImage, usable);
-        if (image && dashboard.images[number]) {
-            setColourKey(*image, dashboard.images[number]->colourKey);
-        }
-        dashboard.images[number] = std::move(image);
+        replacePicture(dashboard, number, pictures[number], usable);
     }
     dashboard.ratio = usable;
     remakeNeedle(dashboard.speedNeedle, dashboard.images[NeedleImage], 0);
     remakeNeedle(dashboard.rpmNeedle, dashboard.images[NeedleImage], kRpmNeedleQuadSize);
+}
+
+void useBadge(Dashboard& dashboard, const QString& badge) {
+    if (dashboard.badge == badge) {
+        return;
+    }
+    dashboard.badge = badge;
+    // Only the dials carry the badge; the other pictures stay as they are.
+    const double ratio = dashboard.ratio;
+    const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
+    for (const DashboardImage dial : {SpeedometerDial, TachometerDial}) {
+        QImage picture;
+        if (!font.isValid()) {
+            picture = dashboardPicturesAt(ratio, badge)[dial];
+        } else if (ratio == 1.0 && badge.isEmpty()) {
+            picture = QImage(QString::fromLatin1(dashboardPicture(dial)->resourcePath));
+        } else {
+            picture = pictures::drawDashboardPicture(dial, font, ratio, badge);
+        }
+        replacePicture(dashboard, dial, picture, ratio);
+    }
 }
 
 }  // namespace zendrov

@@ -137,12 +137,13 @@ x_session_choose_menu_item() {
     xdotool mousemove "$((x + w / 2))" "$((y + h * (1 + 2 * item) / 4))" click 1
 }
 
-# Opens "Extras" on window $1 (from "Datei", one menu to the right) and chooses the item whose
-# underlined letter is $2 (g "Getriebediagramm", t "Telemetrie senden", f "Fahrt aufzeichnen...").
+# Opens "Extras" on window $1 (from "Datei", two menus to the right, past "Motor") and chooses
+# the item whose underlined letter is $2 (g "Getriebediagramm", t "Telemetrie senden",
+# f "Fahrt aufzeichnen...").
 x_session_choose_extras_item() {
     local window=$1 letter=$2 i popup="" datei
     datei=$(x_session_open_datei_menu "$window") || exit 1
-    xdotool key Right
+    xdotool key Right Right
     for i in $(seq 50); do
         popup=$(x_session_popup_geometry) && [ "$popup" != "$datei" ] && break
         popup=""

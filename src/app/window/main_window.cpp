@@ -36,6 +36,18 @@ QMenu* MainWindow::extrasMenu() {
     return extras_;
 }
 
+QMenu* MainWindow::motorMenu() {
+    if (motor_ == nullptr) {
+        motor_ = new QMenu(QStringLiteral("Motor"), this);
+        if (extras_ != nullptr) {
+            menuBar()->insertMenu(extras_->menuAction(), motor_);
+        } else {
+            menuBar()->addMenu(motor_);
+        }
+    }
+    return motor_;
+}
+
 void MainWindow::attachDrawingSurface() {
     surface_ = new SurfaceWidget(this);
     setCentralWidget(surface_);

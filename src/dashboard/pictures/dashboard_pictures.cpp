@@ -16,12 +16,14 @@ constexpr int kNeutralDiagram = 9;
 
 }  // namespace
 
-QImage drawDashboardPicture(int number, const OutlineFont& font, double ratio) {
+QImage drawDashboardPicture(int number, const OutlineFont& font, double ratio,
+                            const QString& badge) {
+    const QString shown = badge.isEmpty() ? QString::fromLatin1(kBuiltInBadge) : badge;
     switch (number) {
         case kSpeedometerDial:
-            return drawSpeedometerDial(font, ratio);
+            return drawSpeedometerDial(font, ratio, shown);
         case kTachometerDial:
-            return drawTachometerDial(font, ratio);
+            return drawTachometerDial(font, ratio, shown);
         case kNeedle:
             return drawNeedlePicture(ratio);
         case kNeutralDiagram:

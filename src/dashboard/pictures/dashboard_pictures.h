@@ -5,6 +5,7 @@
 // program draws the pictures for a screen that shows a logical pixel as several device pixels.
 
 #include <QImage>
+#include <QString>
 
 #include "outline_font.h"
 
@@ -15,7 +16,8 @@ inline constexpr char kDialFontFile[] =
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
 
 /// Picture `number` at `ratio` device pixels per logical pixel; null for any other number. The
-/// dials need a valid `font`.
-QImage drawDashboardPicture(int number, const OutlineFont& font, double ratio = 1.0);
+/// dials need a valid `font`, and show `badge` above their hubs ("V12" when it is empty).
+QImage drawDashboardPicture(int number, const OutlineFont& font, double ratio = 1.0,
+                            const QString& badge = QString());
 
 }  // namespace zendrov::pictures

@@ -41,7 +41,7 @@ struct Tick {
 struct DialLayout {
     QSize size;
     QPointF centre;
-    QRectF v12Box;  ///< the ink of "V12" fills exactly this box
+    QRectF v12Box;  ///< the ink of "V12" fills exactly this box; every badge stays in it
     double thickOuterRadius;
     double thinOuterRadius;
     std::vector<Tick> ticks;
@@ -115,22 +115,34 @@ void drawScale(QPainter& painter, const OutlineFont& font, const DialLayout& dia
     }
 }
 
-// "V12" filling its box: the narrow face is widened a little and then spaced out, since
-// stretching it all the way would make the letters look squashed.
-QPainterPath badgeOutline(const OutlineFont& font, const QRectF& box) {
+// A badge of three or four characters fills its box, as "V12" does: the narrow face is widened a
+// little and then spaced out, since stretching it all the way would make the letters look
+// squashed. One or two characters would be spaced far apart that way; they take the box's height
+// at the same widening, centred, and no more than its width.
+QPainterPath badgeOutline(const OutlineFont& font, const QRectF& box, const QString& text) {
     constexpr double kMaxStretch = 1.3;
-    const QString text = QStringLiteral("V12");
+    constexpr int kFewestSpacedCharacters = 3;
     const QRectF plain = font.outline(text).boundingRect();
-    const double wantedWidth = plain.height() * box.width() / box.height() / kMaxStretch;
-    const double tracking = std::max(0.0, (wantedWidth - plain.width()) / (text.size() - 1));
-    return fitToBox(font.outline(text, tracking), box);
+    if (plain.isEmpty()) {
+        return {};
+    }
+    if (text.size() >= kFewestSpacedCharacters) {
+        const double wantedWidth = plain.height() * box.width() / box.height() / kMaxStretch;
+        const double tracking = std::max(0.0, (wantedWidth - plain.width()) / (text.size() - 1));
+        return fitToBox(font.outline(text, tracking), box);
+    }
+    const double width =
+        std::min(box.width(), plain.width() * box.height() / plain.height() * kMaxStretch);
+    const QRectF narrowed(box.center().x() - width / 2.0, box.top(), width, box.height());
+    return fitToBox(font.outline(text), narrowed);
 }
 
-void drawHubAndBadge(QPainter& painter, const OutlineFont& font, const DialLayout& dial) {
+void drawHubAndBadge(QPainter& painter, const OutlineFont& font, const DialLayout& dial,
+                     const QString& badge) {
     QPainterPath hub;
     hub.addEllipse(dial.centre, kHubRadius, kHubRadius);
     painter.fillPath(hub, kInk);
-    painter.fillPath(badgeOutline(font, dial.v12Box), kInk);
+    painter.fillPath(badgeOutline(font, dial.v12Box, badge), kInk);
 }
 
 // A painter on `image` that takes logical coordinates and draws smoothly.
@@ -205,27 +217,27 @@ void drawRestDot(PixelCanvas& canvas, QPointF centre) {
 
 }  // namespace
 
-QImage drawSpeedometerDial(const OutlineFont& font, double ratio) {
+QImage drawSpeedometerDial(const OutlineFont& font, double ratio, const QString& badge) {
     const DialLayout dial = speedometerLayout();
     PixelCanvas canvas(dial.size.width(), dial.size.height(), ratio, kDialBlack);
     {
         QPainter painter;
         beginDial(painter, canvas.image(), ratio);
         drawScale(painter, font, dial, ratio);
-        drawHubAndBadge(painter, font, dial);
+        drawHubAndBadge(painter, font, dial, badge);
     }
     drawRestDot(canvas, dial.centre);
     return canvas.image();
 }
 
-QImage drawTachometerDial(const OutlineFont& font, double ratio) {
+QImage drawTachometerDial(const OutlineFont& font, double ratio, const QString& badge) {
     const DialLayout dial = tachometerLayout();
     PixelCanvas canvas(dial.size.width(), dial.size.height(), ratio, kDialBlack);
     QPainter painter;
     beginDial(painter, canvas.image(), ratio);
     drawRedZone(painter, dial.centre);
     drawScale(painter, font, dial, ratio);
-    drawHubAndBadge(painter, font, dial);
+    drawHubAndBadge(painter, font, dial, badge);
     painter.end();
     return canvas.image();
 }

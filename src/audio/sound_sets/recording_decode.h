@@ -1,0 +1,47 @@
+#pragma once
+
+// A recording of a sound set, from the bytes of its file to what the mixer plays: decoded by
+// libsndfile (WAV in 8, 16, 24 and 32 bits and float, FLAC, Ogg Vorbis and the rest it knows),
+// stereo mixed down to mono, resampled to the voice's rate as a loop, and laid out as a 16-bit
+// WAV image. Pure: bytes in, samples or a German reason out.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zendrov {
+
+/// Sample rates a recording may have, samples per second.
+inline constexpr int32_t kLowestRecordingRate = 8000;
+inline constexpr int32_t kHighestRecordingRate = 192000;
+/// Longest recording, seconds: a loop holds a few engine cycles, never minutes.
+inline constexpr int32_t kLongestRecordingSeconds = 30;
+
+/// Mono samples in -1..1 at `sampleRate`.
+struct MonoRecording {
+    std::vector<float> samples;
+    int32_t sampleRate = 0;
+};
+
+/// The recording in `fileBytes`, channels averaged; or why it cannot be used (not a format
+/// libsndfile reads, more than two channels, a rate outside the range above, no samples, longer
+/// than kLongestRecordingSeconds).
+std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t> fileBytes);
+
+/// `loop` played at `toRate`: the same sound, resampled with a windowed sinc that treats the
+/// samples as one turn of a loop, so the end still leads into the start. The length is the
+/// nearest whole number of samples (at least 1).
+std::vector<float> resampledLoop(std::span<const float> loop, int32_t fromRate, int32_t toRate);
+
+/// A RIFF WAVE image of `samples` as 16-bit mono PCM at `sampleRate`, what the mixer loads;
+/// samples beyond -1..1 are limited to it and a NaN is silence.
+std::vector<uint8_t> monoWavImage(std::span<const float> samples, int32_t sampleRate);
+
+/// Decoded, mixed down and resampled to `toRate` (0 keeps the recording's own rate, as the
+/// effect sounds, which always play at it, do), then as a WAV image; or the reason.
+std::variant<std::vector<uint8_t>, std::string> recordingAsWavImage(
+    std::span<const uint8_t> fileBytes, int32_t toRate);
+
+}  // namespace zendrov

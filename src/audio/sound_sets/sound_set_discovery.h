@@ -1,0 +1,28 @@
+#pragma once
+
+// Where sound sets are found: every folder under $XDG_DATA_HOME/zendrov/motoren/ (the user's own,
+// ~/.local/share/... without the variable) and under /usr/share/zendrov/motoren/ (installed for
+// everybody). A folder name found in both is the user's.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/sound_sets/sound_set_folder.h"
+
+namespace zendrov {
+
+/// Folders looked at under each place; the rest is left unread, so that a place holding
+/// thousands of entries costs no more than this many.
+inline constexpr int kMostSetFolders = 100;
+
+/// The places sets are found, the user's first; `environment` gives a variable's value or "".
+std::vector<std::filesystem::path> soundSetPlaces(
+    const std::function<std::string(const char*)>& environment);
+
+/// Every set in `places`, checked, ordered by name; the first place wins a folder name found in
+/// two.
+std::vector<SoundSetEntry> findSoundSets(const std::vector<std::filesystem::path>& places);
+
+}  // namespace zendrov
