@@ -69,13 +69,32 @@ quit_program() {
 }
 
 # Both badges of the main window as one picture, $1.png.
-badges() {
+badge_picture() {
     local x y w h top
     read -r x y w h < <(x_session_geometry "$main")
     import -window "$main" "$shots/$1-window.png"
     top=$((h - 220))
     convert "$shots/$1-window.png" \( -clone 0 -crop "50x20+90+$((top + 65))" \) \
         \( -clone 0 -crop "50x20+426+$((top + 64))" \) -delete 0 +append +repage "$shots/$1.png"
+}
+
+# The badges once the dials are drawn: on a busy machine (the sanitizer build beside other
+# tests) the window can be mapped a good while before its first frame, so the picture is taken
+# again until it shows more than one colour and two pictures half a second apart agree.
+badges() {
+    local tries colours
+    badge_picture "$1"
+    for ((tries = 0; tries < 20; tries++)); do
+        sleep 0.5
+        cp "$shots/$1.png" "$shots/$1-before.png"
+        badge_picture "$1"
+        colours=$(convert "$shots/$1.png" -format '%k' info:)
+        if ((colours > 2)) && [ "$(differing_pixels "$1-before" "$1")" = 0 ]; then
+            rm -f "$shots/$1-before.png"
+            return 0
+        fi
+    done
+    x_session_fail "$1: the dials did not settle within ten seconds"
 }
 
 differing_pixels() {
@@ -121,6 +140,7 @@ grep '^zendrov:' "$workdir/stderr-unknown.txt" >"$workdir/lines-unknown.txt" || 
     x_session_fail "unknown name: $(cat "$workdir/stderr-unknown.txt")"
 # The remembered template draws "V12" again, as the built-in voice does.
 same=$(differing_pixels template unknown)
-((same < 50)) || x_session_fail "an unknown name did not fall back to the template ($same pixels)"
+((same < 50)) || x_session_fail "an unknown name did not fall back to the template ($same pixels;" \
+    "windows $(identify -format '%wx%h ' "$shots/template-window.png" "$shots/unknown-window.png"))"
 echo "  --motor gibt-es-nicht: $(cat "$workdir/lines-unknown.txt")"
 echo "PASS"
