@@ -17,6 +17,7 @@
 #include "app/input/window_keyboard.h"
 #include "app/sound_set_switch.h"
 #include "app/window/failure_box.h"
+#include "app/window/frame_decision.h"
 #include "app/window/main_window.h"
 #include "app/window/surface_widget.h"
 #include "app/window/window_frame.h"

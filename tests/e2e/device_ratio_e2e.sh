@@ -18,6 +18,7 @@ workdir=$(mktemp -d)
 trap 'x_session_stop; rm -rf "$workdir"' EXIT
 
 readonly ratio=2
+X_SESSION_DEVICE_RATIO=$ratio
 readonly surface_width=$((566 * ratio)) surface_height=$((220 * ratio))
 # The tachometer's marks and numbers, above its read-out and left of its red zone.
 readonly dial_crop="$((200 * ratio))x$((150 * ratio))+0+0"

@@ -33,6 +33,7 @@ highest_rpm_since() {
 
 run_at_ratio() {
     local ratio=$1 report=$workdir/steps-$1.txt main gearing x y w h active lines
+    local X_SESSION_DEVICE_RATIO=$ratio
     x_session_start_xvfb
     x_session_start_window_manager
     mkdir -p "$workdir/run-$ratio/config"

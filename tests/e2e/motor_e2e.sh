@@ -70,12 +70,15 @@ quit_program() {
 
 # Both badges of the main window as one picture, $1.png.
 badge_picture() {
-    local x y w h top
+    local x y w h outer_x outer_y left top
     read -r x y w h < <(x_session_geometry "$main")
+    read -r outer_x outer_y _ _ < <(x_session_outer_geometry "$main")
     import -window "$main" "$shots/$1-window.png"
-    top=$((h - 220))
-    convert "$shots/$1-window.png" \( -clone 0 -crop "50x20+90+$((top + 65))" \) \
-        \( -clone 0 -crop "50x20+426+$((top + 64))" \) -delete 0 +append +repage "$shots/$1.png"
+    left=$((x - outer_x))
+    top=$((y - outer_y + h - 220))
+    convert "$shots/$1-window.png" \( -clone 0 -crop "50x20+$((left + 90))+$((top + 65))" \) \
+        \( -clone 0 -crop "50x20+$((left + 426))+$((top + 64))" \) -delete 0 +append +repage \
+        "$shots/$1.png"
 }
 
 # The badges once the dials are drawn: on a busy machine (the sanitizer build beside other

@@ -74,26 +74,26 @@ menu_height=$((h - surface_height))
 ((menu_height >= 10 && menu_height <= 60)) ||
     x_session_fail "client height $h leaves $menu_height pixels for the menu bar"
 
+read -r _ _ outer_w outer_h < <(x_session_outer_geometry "$main")
 hints=$(xprop -id "$main" WM_NORMAL_HINTS)
-grep -q "minimum size: $w by $h" <<<"$hints" && grep -q "maximum size: $w by $h" <<<"$hints" ||
+grep -q "minimum size: $outer_w by $outer_h" <<<"$hints" &&
+    grep -q "maximum size: $outer_w by $outer_h" <<<"$hints" ||
     x_session_fail "the window can be resized: $hints"
-# What the program asks of the window manager: close and move, no minimise or maximise
-# (_MOTIF_WM_HINTS functions and decorations; openbox keeps its minimise button regardless).
-read -r functions decorations < <(xprop -id "$main" _MOTIF_WM_HINTS | tr -d ',' |
-    awk '{ print $4, $5 }')
-(((functions & 0x20) && !(functions & 0x18) && !(decorations & 0x60))) ||
-    x_session_fail "window hints ask for more than close: functions $functions decorations $decorations"
+# openbox would show its minimise button whatever the window's hints say, so under openbox the
+# window asks for no decorations and draws its own frame, with a close button only.
+x_session_draws_own_frame "$main" ||
+    x_session_fail "under openbox the window does not draw its own frame: $(xprop -id "$main" _MOTIF_WM_HINTS)"
 actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
 grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || x_session_fail "no close action: $actions"
 if grep -qE 'MAXIMIZE|RESIZE' <<<"$actions"; then
     x_session_fail "the window manager lets the window be resized: $actions"
 fi
 
-# Fails unless window $1 stands with its outer frame (client area plus the frame extents the
-# window manager reports) centred on the screen; $2 names it.
+# Fails unless window $1 stands with its outer frame (the window with the frame it draws itself,
+# plus the frame extents the window manager reports) centred on the screen; $2 names it.
 expect_frame_centred() {
     local x y w h left right top bottom outer_width outer_height expected_left expected_top
-    read -r x y w h < <(x_session_geometry "$1")
+    read -r x y w h < <(x_session_outer_geometry "$1")
     read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' |
         awk '{ print $3, $4, $5, $6 }')
     outer_width=$((w + left + right))

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The frames of the main window and of "Einstellungen", end to end, each run under a display of its
 # own:
-#  1. X11 with openbox: both windows have a fixed size (minimum and maximum size hints equal), so
-#     that openbox offers no maximise action for them; a double click on the main window's title
-#     bar, which maximises elsewhere, leaves its size and place alone.
+#  1. X11 with openbox: openbox shows a minimise button on every normal window whatever its hints
+#     say, so both windows ask it for no decorations and draw their own frame: the main window is
+#     the dashboard's width plus a thin border. Both have a fixed size (minimum and maximum size
+#     hints equal), so that openbox offers no maximise action for them; a double click on the main
+#     window's title bar, which maximises elsewhere, leaves its size and place alone; the own close
+#     buttons close "Einstellungen" and end the program.
 #  2. weston's desktop shell (its X11 backend in a private Xvfb, so that there is a seat): weston
 #     does not decorate, so the main window draws its own frame, the dashboard's width plus a thin
 #     border; a double click on its title bar and a click where other frames have their maximise
@@ -61,6 +64,20 @@ expect_fixed_size() {
     ! grep -q 'MAXIMIZE' <<<"$actions" || x_session_fail "$2 may be maximised: $actions"
 }
 
+# Fails unless window $1 asks openbox for no decorations, gets none, and is its contents plus
+# its own frame; $2 names it.
+expect_own_frame() {
+    local x y w h outer
+    x_session_draws_own_frame "$1" ||
+        x_session_fail "$2 leaves its frame to openbox: $(xprop -id "$1" _MOTIF_WM_HINTS)"
+    [ "$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' | awk '{ print $3 + $4 + $5 + $6 }')" = 0 ] ||
+        x_session_fail "openbox frames $2: $(xprop -id "$1" _NET_FRAME_EXTENTS)"
+    read -r x y w h < <(x_session_geometry "$1")
+    read -r _ _ outer _ < <(x_session_outer_geometry "$1")
+    [ "$outer" -eq $((w + 2 * frame_border)) ] ||
+        x_session_fail "$2 is $outer pixels wide, not its contents' $w and its own border"
+}
+
 # --- 1. X11 with openbox ------------------------------------------------------------------------
 echo "run 1: X11 with openbox"
 x_session_start_xvfb
@@ -69,21 +86,43 @@ start_program
 main=$(x_session_wait_for_window Zendrov) || x_session_fail "no Zendrov window"
 sleep 1
 expect_fixed_size "$main" "the main window"
-before=$(x_session_geometry "$main")
+expect_own_frame "$main" "the main window"
+read -r _ _ w _ < <(x_session_geometry "$main")
+[ "$w" -eq "$surface_width" ] || x_session_fail "the main window's contents are $w wide, not $surface_width"
+before=$(x_session_outer_geometry "$main")
 read -r x y w h <<<"$before"
-# openbox's title bar lies just above the client area.
-xdotool mousemove $((x + w / 3)) $((y - 8)) click --repeat 2 --delay 80 1
+xdotool mousemove $((x + w / 3)) $((y + frame_title / 2)) click --repeat 2 --delay 80 1
 sleep 1
-[ "$(x_session_geometry "$main")" = "$before" ] ||
-    x_session_fail "a double click on the title bar changed the window: $before to $(x_session_geometry "$main")"
+[ "$(x_session_outer_geometry "$main")" = "$before" ] ||
+    x_session_fail "a double click on the title bar changed the window: $before to $(x_session_outer_geometry "$main")"
+echo "  the main window draws its own frame; a double click on its title bar keeps its size"
 
 x_session_choose_menu_item "$main" 0
 settings=$(x_session_wait_for_window Einstellungen) || x_session_fail "no Einstellungen window"
 sleep 1
 expect_fixed_size "$settings" "Einstellungen"
+expect_own_frame "$settings" "Einstellungen"
 import -window root "$shots/openbox.png"
-echo "  both windows have a fixed size, and a double click on the title bar keeps it"
-end_program
+echo "  Einstellungen draws its own frame and has a fixed size"
+# The own close buttons, at the title bars' right ends: the settings window's closes it, the main
+# window's ends the program.
+click_close_button() {
+    local x y w h
+    read -r x y w h < <(x_session_outer_geometry "$1")
+    xdotool mousemove $((x + w - 8 - 9)) $((y + frame_title / 2)) click 1
+}
+click_close_button "$settings"
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Einstellungen$' >/dev/null 2>&1 ||
+    x_session_fail "the close button of Einstellungen did not close it"
+click_close_button "$main"
+x_session_wait_for_exit "$program_pid" 10
+program_pid=""
+[ "$X_SESSION_EXIT_CODE" -eq 0 ] || x_session_fail "exit code $X_SESSION_EXIT_CODE after the close button"
+echo "  the close buttons close Einstellungen and end the program"
 x_session_stop
 
 # --- 2. weston's desktop shell --------------------------------------------------------------------

@@ -93,12 +93,41 @@ x_session_wait_for_window() {
     return 1
 }
 
-# Client geometry of window $1 as "x y width height" in root coordinates.
-x_session_geometry() {
+# Where the window manager would show minimise and maximise buttons although the program asks
+# for a close button only (openbox does), the program's fixed-size windows are frameless and draw
+# their own frame inside the window: a title bar above the contents and a thin border round them.
+# The frame's widths, left top right bottom:
+readonly X_SESSION_OWN_FRAME_MARGINS="3 30 3 3"
+
+# Whether window $1 draws its own frame: it asks the window manager for no decorations at all.
+x_session_draws_own_frame() {
+    local flags decorations
+    read -r flags decorations < <(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | tr -d ',' |
+        awk '/ = / { print $3, $5 }')
+    [ -n "$decorations" ] && (((flags & 0x2) && decorations == 0))
+}
+
+# Geometry of window $1 as "x y width height" in root coordinates, its own frame included.
+x_session_outer_geometry() {
     xwininfo -id "$1" 2>/dev/null | awk '
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /Width:/ { w = $NF } /Height:/ { h = $NF }
         END { print x, y, w, h }'
+}
+
+# Geometry of window $1's contents (its menu bar and what lies below it) as "x y width height" in
+# root coordinates: the client area, less the frame the window draws itself, if it draws one. A
+# program scaled by QT_SCALE_FACTOR scales its frame too: set X_SESSION_DEVICE_RATIO to the factor.
+x_session_geometry() {
+    local x y w h left top right bottom scale=${X_SESSION_DEVICE_RATIO:-1}
+    read -r x y w h < <(x_session_outer_geometry "$1")
+    if x_session_draws_own_frame "$1"; then
+        read -r left top right bottom <<<"$X_SESSION_OWN_FRAME_MARGINS"
+        ((left *= scale, top *= scale, right *= scale, bottom *= scale))
+        echo "$((x + left)) $((y + top)) $((w - left - right)) $((h - top - bottom))"
+    else
+        echo "$x $y $w $h"
+    fi
 }
 
 # Geometry "x y width height" of the visible override-redirect window (a popup menu), if any.
@@ -107,7 +136,7 @@ x_session_popup_geometry() {
     for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
         if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
             xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            x_session_geometry "$id"
+            x_session_outer_geometry "$id"
             return 0
         fi
     done

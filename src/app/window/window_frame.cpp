@@ -1,6 +1,5 @@
 #include "app/window/window_frame.h"
 
-#include <qpa/qplatformnativeinterface.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,10 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-
-#include <wayland-client.h>
-
-#include <cstring>
 
 namespace zendrov {
 namespace {
@@ -155,31 +150,6 @@ class WindowFrameFilter final : public QObject {
     bool closePressed_ = false;
 };
 
-void addGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
-        *static_cast<bool*>(data) = true;
-    }
-}
-
-void removeGlobal(void*, wl_registry*, uint32_t) {}
-
-constexpr wl_registry_listener kRegistryListener{addGlobal, removeGlobal};
-
-// Asks the compositor's globals on a queue of its own, so that nothing of Qt's sees the answers.
-bool compositorDecorates(wl_display* display) {
-    bool decorates = false;
-    wl_event_queue* queue = wl_display_create_queue(display);
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    wl_proxy_wrapper_destroy(wrapper);
-    wl_registry_add_listener(registry, &kRegistryListener, &decorates);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-    wl_event_queue_destroy(queue);
-    return decorates;
-}
-
 }  // namespace
 
 OwnFrameGeometry ownFrameGeometry(QSize windowSize) {
@@ -205,19 +175,6 @@ void frameFixedSizeWindow(QWidget& window, bool drawOwnFrame) {
     }
     window.setWindowFlags(flags);
     window.installEventFilter(new WindowFrameFilter(window, drawOwnFrame));
-}
-
-bool windowsDrawOwnFrames() {
-    if (QGuiApplication::platformName() != QLatin1String("wayland") ||
-        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION")) {
-        return false;
-    }
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display = native != nullptr
-                        ? static_cast<wl_display*>(
-                              native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
-                        : nullptr;
-    return display != nullptr && !compositorDecorates(display);
 }
 
 }  // namespace zendrov
