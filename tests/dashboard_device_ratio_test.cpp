@@ -11,6 +11,7 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dashboard/dashboard.h"
@@ -394,13 +395,15 @@ BadgeInk badgeInk(const QImage& frame, const QRect& logical, double ratio) {
     return {bounds, ink > 0 ? static_cast<double>(grey) / ink : 1.0};
 }
 
-class BadgeAtRatio : public RatioFrame, public testing::WithParamInterface<RatioCase> {
+class BadgeFrame : public RatioFrame {
   protected:
     QImage background() {
         drawBackground(surface_, dashboard_, stateWith(-1, 0, 0.0f, 0));
         return frame().copy();
     }
 };
+
+class BadgeAtRatio : public BadgeFrame, public testing::WithParamInterface<RatioCase> {};
 
 TEST_P(BadgeAtRatio, StandsOnBothDialsInTheBoxOfV12AsSharpAsV12) {
     start(GetParam().ratio);
@@ -448,6 +451,32 @@ TEST_F(RatioFrame, ABadgeBlownUpFromRatioOneIsNotSharpAtRatioTwo) {
     const QImage blownUp = small.backBuffer.scaled(small.backBuffer.size() * 2,
                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_GT(badgeInk(blownUp, kTachometerBadge, 2.0).greyShare, native * 1.3);
+}
+
+// A sound set's dials are drawn on the thread that decodes the set, and handed over later.
+TEST_F(BadgeFrame, DialsDrawnAheadOnAnotherThreadShowAsUseBadgeDrawsThem) {
+    start(2.0);
+    useBadge(dashboard_, QStringLiteral("V8"));
+    const QImage drawnNow = background();
+    useBadge(dashboard_, QString());
+
+    BadgedDials ahead;
+    std::thread([&ahead] { ahead = drawBadgedDials(2.0, QStringLiteral("V8")); }).join();
+    useBadgedDials(dashboard_, ahead);
+    EXPECT_EQ(dashboard_.badge, QStringLiteral("V8"));
+    EXPECT_EQ(background(), drawnNow);
+}
+
+TEST_F(BadgeFrame, DialsDrawnAheadForAnotherRatioAreDrawnAgainAtTheDashboardsRatio) {
+    // Drawn while the window stood on a screen of ratio 1; it is on one of ratio 2 when they come.
+    const BadgedDials stale = drawBadgedDials(1.0, QStringLiteral("V8"));
+    start(2.0);
+    useBadge(dashboard_, QStringLiteral("V8"));
+    const QImage atTwo = background();
+    useBadge(dashboard_, QString());
+
+    useBadgedDials(dashboard_, stale);
+    EXPECT_EQ(background(), atTwo);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "audio/engine_audio.h"
-#include "dashboard/dashboard.h"
 
 namespace zendrov {
 namespace {
@@ -63,7 +62,7 @@ SoundSetSwitch::~SoundSetSwitch() {
     if (pending_.valid()) {
         pending_.wait();
     }
-    for (std::future<LoadResult>& load : abandoned_) {
+    for (std::future<Decoded>& load : abandoned_) {
         load.wait();
     }
 }
@@ -119,23 +118,32 @@ bool SoundSetSwitch::choose(const std::string& folderName) {
     }
     chosen_ = folderName;
     pendingEntry_ = *set;
-    pending_ = atLowPriority([load = load_, folder = set->folder] { return load(folder); });
+    const bool drawDials = dashboard_ != nullptr;
+    const double ratio = drawDials ? dashboard_->ratio : 1.0;
+    pending_ = atLowPriority([load = load_, folder = set->folder,
+                              badge = QString::fromStdString(set->badge), drawDials, ratio] {
+        Decoded decoded{load(folder), std::nullopt};
+        if (drawDials && std::holds_alternative<std::shared_ptr<const SoundBank>>(decoded.set)) {
+            decoded.dials = drawBadgedDials(ratio, badge);
+        }
+        return decoded;
+    });
     return true;
 }
 
 void SoundSetSwitch::takeFinished() {
-    std::erase_if(abandoned_, [](const std::future<LoadResult>& load) { return finished(load); });
+    std::erase_if(abandoned_, [](const std::future<Decoded>& load) { return finished(load); });
     if (scan_.valid() && finished(scan_)) {
         useSets(scan_.get());
     }
     if (!pending_.valid() || !finished(pending_)) {
         return;
     }
-    LoadResult result = pending_.get();
-    if (auto* bank = std::get_if<std::shared_ptr<const SoundBank>>(&result)) {
-        switchTo(std::move(*bank), pendingEntry_.badge);
+    Decoded decoded = pending_.get();
+    if (auto* bank = std::get_if<std::shared_ptr<const SoundBank>>(&decoded.set)) {
+        switchTo(std::move(*bank), pendingEntry_.badge, decoded.dials);
     } else {
-        fallBack(pendingEntry_.name, std::get<std::string>(result));
+        fallBack(pendingEntry_.name, std::get<std::string>(decoded.set));
     }
 }
 
@@ -146,9 +154,15 @@ void SoundSetSwitch::finishNow() {
     takeFinished();
 }
 
-void SoundSetSwitch::switchTo(std::shared_ptr<const SoundBank> bank, const std::string& badge) {
+void SoundSetSwitch::switchTo(std::shared_ptr<const SoundBank> bank, const std::string& badge,
+                              const std::optional<BadgedDials>& dials) {
     audio_.useSoundBank(std::move(bank));
-    if (dashboard_ != nullptr) {
+    if (dashboard_ == nullptr) {
+        return;
+    }
+    if (dials) {
+        useBadgedDials(*dashboard_, *dials);
+    } else {
         useBadge(*dashboard_, QString::fromStdString(badge));
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Which sound set the engine plays, and the change from one to another while it runs. A chosen
-// set is decoded on a thread of its own; the frames go on with the old voice meanwhile, and the
-// finished bank takes its place between two simulation steps, with the dials' badge. The engine
+// set is decoded, and the dials drawn with its badge, on a thread of its own; the frames go on
+// with the old voice meanwhile, and the finished bank takes its place between two simulation
+// steps, with the dials. The engine
 // itself is not touched: a running engine goes on at the same speed, now with the new voice.
 
 #include <cstdio>
@@ -10,17 +11,18 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "audio/sound_bank.h"
 #include "audio/sound_sets/sound_set_folder.h"
+#include "dashboard/dashboard.h"
 
 namespace zendrov {
 
 class EngineAudio;
-struct Dashboard;
 
 class SoundSetSwitch {
   public:
@@ -66,7 +68,15 @@ class SoundSetSwitch {
     void finishNow();
 
   private:
-    void switchTo(std::shared_ptr<const SoundBank> bank, const std::string& badge);
+    /// What the thread that decodes a set hands over: the set, and its dials when it has a
+    /// dashboard to draw them for.
+    struct Decoded {
+        LoadResult set;
+        std::optional<BadgedDials> dials;
+    };
+
+    void switchTo(std::shared_ptr<const SoundBank> bank, const std::string& badge,
+                  const std::optional<BadgedDials>& dials = std::nullopt);
     void useSets(std::vector<SoundSetEntry> sets);
     void fallBack(const std::string& name, const std::string& reason);
 
@@ -78,10 +88,10 @@ class SoundSetSwitch {
     std::vector<SoundSetEntry> sets_;
     std::string chosen_;
     /// The chosen set's decoding, and what it is of.
-    std::future<LoadResult> pending_;
+    std::future<Decoded> pending_;
     SoundSetEntry pendingEntry_;
     /// Decodings of sets chosen and then chosen away from before they finished; dropped once done.
-    std::vector<std::future<LoadResult>> abandoned_;
+    std::vector<std::future<Decoded>> abandoned_;
     std::future<std::vector<SoundSetEntry>> scan_;
     std::function<void()> setsChanged_;
 };

@@ -69,6 +69,18 @@ void useDeviceRatio(DrawingSurface& surface, Dashboard& dashboard, double ratio)
 /// Both dials with `badge` above their hubs (empty for "V12"), at the dashboard's ratio, from the
 /// next frame on.
 void useBadge(Dashboard& dashboard, const QString& badge);
+/// Both dials with a badge, drawn ahead for useBadgedDials: drawing them takes milliseconds, so a
+/// sound set's are drawn on the thread that decodes the set. Any thread may draw them.
+struct BadgedDials {
+    QString badge;
+    double ratio = 1.0;
+    QImage speedometer;
+    QImage tachometer;
+};
+BadgedDials drawBadgedDials(double ratio, const QString& badge);
+/// As useBadge, with dials drawn ahead; dials drawn for another ratio than the dashboard's (the
+/// window moved to another screen meanwhile) are drawn again.
+void useBadgedDials(Dashboard& dashboard, const BadgedDials& dials);
 /// White becomes the transparent colour of the seven gear-lever diagrams.
 void keyGearDiagrams(Dashboard& dashboard);
 

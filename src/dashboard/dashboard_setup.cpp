@@ -166,12 +166,13 @@ void useDeviceRatio(DrawingSurface& surface, Dashboard& dashboard, double ratio)
 }
 
 void useBadge(Dashboard& dashboard, const QString& badge) {
-    if (dashboard.badge == badge) {
-        return;
+    if (dashboard.badge != badge) {
+        useBadgedDials(dashboard, drawBadgedDials(dashboard.ratio, badge));
     }
-    dashboard.badge = badge;
-    // Only the dials carry the badge; the other pictures stay as they are.
-    const double ratio = dashboard.ratio;
+}
+
+BadgedDials drawBadgedDials(double ratio, const QString& badge) {
+    BadgedDials dials{badge, ratio, {}, {}};
     const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
     for (const DashboardImage dial : {SpeedometerDial, TachometerDial}) {
         QImage picture;
@@ -182,8 +183,23 @@ void useBadge(Dashboard& dashboard, const QString& badge) {
         } else {
             picture = pictures::drawDashboardPicture(dial, font, ratio, badge);
         }
-        replacePicture(dashboard, dial, picture, ratio);
+        (dial == SpeedometerDial ? dials.speedometer : dials.tachometer) = std::move(picture);
     }
+    return dials;
+}
+
+void useBadgedDials(Dashboard& dashboard, const BadgedDials& dials) {
+    if (dashboard.badge == dials.badge) {
+        return;
+    }
+    if (dials.ratio != dashboard.ratio) {
+        useBadgedDials(dashboard, drawBadgedDials(dashboard.ratio, dials.badge));
+        return;
+    }
+    dashboard.badge = dials.badge;
+    // Only the dials carry the badge; the other pictures stay as they are.
+    replacePicture(dashboard, SpeedometerDial, dials.speedometer, dials.ratio);
+    replacePicture(dashboard, TachometerDial, dials.tachometer, dials.ratio);
 }
 
 }  // namespace zendrov
