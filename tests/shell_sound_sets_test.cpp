@@ -19,6 +19,7 @@
 #include "app/window/main_window.h"
 #include "app/window/motor_menu.h"
 #include "audio/sound_sets/sound_set_discovery.h"
+#include "settings/preference_writer.h"
 #include "settings/program_preferences.h"
 #include "shell_fixture.h"
 #include "sound_set_test_files.h"
@@ -81,7 +82,11 @@ class ShellSoundSetsTest : public ShellFixture {
         }
         return text;
     }
-    static QString remembered() {
+    // What the preferences file holds once the writes asked for are done.
+    QString remembered() {
+        if (shell_ && shell_->preferences) {
+            shell_->preferences->finish();
+        }
         return programPreferences()->value(QString::fromLatin1(kMotorPreference)).toString();
     }
     // Steps' boundaries until the chosen set has taken over, as the frames would.

@@ -23,6 +23,7 @@
 #include "app/window/window_frame.h"
 #include "dashboard/frame_drawing.h"
 #include "gearing/gearing_window.h"
+#include "settings/preference_writer.h"
 #include "settings/settings_window.h"
 #include "sim/drivetrain.h"
 #include "sim/simulation_constants.h"
@@ -333,6 +334,8 @@ void shutDown(Shell& shell) {
     shell.gearingWindow.reset();
     shell.settingsWindow.reset();
     shell.mainWindow.reset();
+    // 8. The choices made in the menus, once written.
+    shell.preferences.reset();
 }
 
 }  // namespace zendrov

@@ -34,6 +34,7 @@ class GameControllers;
 class GearingWindow;
 class KeyboardWithControllers;
 class MainWindow;
+class PreferenceWriter;
 class SettingsWindow;
 class SoundSetSwitch;
 class WindowKeyboard;
@@ -80,6 +81,10 @@ struct Shell {
     KeyboardInput keyboard;
     std::unique_ptr<SoundMixer> mixer;
     std::unique_ptr<EngineAudio> audio;
+    /// Writes the choices made in the menus to the preferences, away from the frames; none until
+    /// the sound sets are attached. Declared before the windows whose menus write with it, so
+    /// that it outlives them.
+    std::unique_ptr<PreferenceWriter> preferences;
     /// The sound sets and the switch between them; none until attached (shell_sound_sets.h).
     std::unique_ptr<SoundSetSwitch> soundSets;
     std::unique_ptr<MainWindow> mainWindow;

@@ -8,6 +8,7 @@
 #include "app/window/motor_menu.h"
 #include "audio/sound_sets/sound_set_discovery.h"
 #include "audio/sound_sets/sound_set_export.h"
+#include "settings/preference_writer.h"
 #include "settings/program_preferences.h"
 
 namespace zendrov {
@@ -18,14 +19,6 @@ std::string rememberedFolder() {
         ->value(QString::fromLatin1(kMotorPreference), QString())
         .toString()
         .toStdString();
-}
-
-void rememberFolder(const std::string& folderName) {
-    // Written only when it changes, like every other preference.
-    if (rememberedFolder() != folderName) {
-        programPreferences()->setValue(QString::fromLatin1(kMotorPreference),
-                                       QString::fromStdString(folderName));
-    }
 }
 
 }  // namespace
@@ -69,7 +62,14 @@ void attachSoundSets(Shell& shell, const SoundSetOptions& options, std::FILE* er
         }
     }
     sets.finishNow();
-    new MotorMenu(*shell.mainWindow->motorMenu(), sets, rememberFolder);
+    if (!shell.preferences) {
+        shell.preferences = std::make_unique<PreferenceWriter>();
+    }
+    new MotorMenu(*shell.mainWindow->motorMenu(), sets,
+                  [&preferences = *shell.preferences](const std::string& folderName) {
+                      preferences.write(QString::fromLatin1(kMotorPreference),
+                                        QString::fromStdString(folderName));
+                  });
 }
 
 bool exportBuiltInMotor(const std::string& folder, std::FILE* output, std::FILE* errors) {
