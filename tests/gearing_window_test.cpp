@@ -18,6 +18,7 @@
 #include "app/window/main_window.h"
 #include "gearing/gearing_chart_view.h"
 #include "gearing/gearing_window.h"
+#include "settings/preference_writer.h"
 #include "settings/program_preferences.h"
 #include "settings/settings_window.h"
 #include "shell_fixture.h"
@@ -129,6 +130,7 @@ TEST_F(GearingWindowOfTheShell, MeasuresALaunchOnTheSimulationsSteps) {
 TEST_F(GearingWindowOfTheShell, KeepsItsSizeInTheProgramsOwnPreferences) {
     window().resize(700, 450);
     window().hide();
+    shell->preferences->finish();  // written away from the frames
     GearingWindow again;
     EXPECT_EQ(again.size(), QSize(700, 450));
     EXPECT_TRUE(programPreferences()->contains(QStringLiteral("getriebe/geometry")));

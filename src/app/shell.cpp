@@ -116,7 +116,7 @@ void addGearingMenuItem(Shell& shell) {
     QAction* open = shell.mainWindow->extrasMenu()->addAction(QStringLiteral("&Getriebediagramm"));
     QObject::connect(open, &QAction::triggered, shell.mainWindow.get(), [&shell] {
         if (!shell.gearingWindow) {
-            shell.gearingWindow = std::make_unique<GearingWindow>();
+            shell.gearingWindow = std::make_unique<GearingWindow>(nullptr, shell.preferences.get());
             shell.keyboardDevice->addCompanionWindow(shell.gearingWindow.get());
         }
         shell.gearingWindow->open();
@@ -174,6 +174,7 @@ bool requireFacility(Shell& shell, bool ok, const char* message) {
 bool startUp(Shell& shell) {
     shell.state = VehicleState{};
     shell.settings = DriveSettings{};
+    shell.preferences = std::make_unique<PreferenceWriter>();
     // The facilities that cannot fail came up with the QApplication.
     useProgramIcon();
 

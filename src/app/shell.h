@@ -81,9 +81,8 @@ struct Shell {
     KeyboardInput keyboard;
     std::unique_ptr<SoundMixer> mixer;
     std::unique_ptr<EngineAudio> audio;
-    /// Writes the choices made in the menus to the preferences, away from the frames; none until
-    /// the sound sets are attached. Declared before the windows whose menus write with it, so
-    /// that it outlives them.
+    /// Writes the choices made in the menus and the windows' places to the preferences, away from
+    /// the frames. Declared before the windows that write with it, so that it outlives them.
     std::unique_ptr<PreferenceWriter> preferences;
     /// The sound sets and the switch between them; none until attached (shell_sound_sets.h).
     std::unique_ptr<SoundSetSwitch> soundSets;

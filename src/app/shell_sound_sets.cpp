@@ -62,9 +62,6 @@ void attachSoundSets(Shell& shell, const SoundSetOptions& options, std::FILE* er
         }
     }
     sets.finishNow();
-    if (!shell.preferences) {
-        shell.preferences = std::make_unique<PreferenceWriter>();
-    }
     new MotorMenu(*shell.mainWindow->motorMenu(), sets,
                   [&preferences = *shell.preferences](const std::string& folderName) {
                       preferences.write(QString::fromLatin1(kMotorPreference),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gearing/gearing_chart_view.h"
+#include "settings/preference_writer.h"
 #include "settings/program_preferences.h"
 
 namespace zendrov {
@@ -49,7 +50,8 @@ bool sameTimes(const AccelerationTimes& a, const AccelerationTimes& b) {
 
 }  // namespace
 
-GearingWindow::GearingWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+GearingWindow::GearingWindow(QWidget* parent, PreferenceWriter* preferences)
+    : QWidget(parent, Qt::Window), preferences_(preferences) {
     setWindowTitle(QStringLiteral("Getriebe"));
     // Opened from the main window's menu, it must leave that window active: the keys act only
     // while it or the main window is.
@@ -122,7 +124,11 @@ void GearingWindow::hideEvent(QHideEvent* event) {
 }
 
 void GearingWindow::rememberPlace() {
-    programPreferences()->setValue(QLatin1String(kGeometryKey), saveGeometry());
+    if (preferences_ != nullptr) {
+        preferences_->write(QLatin1String(kGeometryKey), saveGeometry());
+    } else {
+        programPreferences()->setValue(QLatin1String(kGeometryKey), saveGeometry());
+    }
 }
 
 void GearingWindow::follow(const VehicleState& state, const DriveSettings& live,

@@ -23,10 +23,13 @@ class QTableWidget;
 namespace zendrov {
 
 class GearingChartView;
+class PreferenceWriter;
 
 class GearingWindow final : public QWidget {
   public:
-    explicit GearingWindow(QWidget* parent = nullptr);
+    /// With `preferences` the window's place is written through them, away from the frames;
+    /// without, at once.
+    explicit GearingWindow(QWidget* parent = nullptr, PreferenceWriter* preferences = nullptr);
     ~GearingWindow() override;
 
     /// Shows the window where it was last, without taking the focus from the main window.
@@ -60,6 +63,7 @@ class GearingWindow final : public QWidget {
     QTableWidget* table_ = nullptr;
     QLabel* acceleration_ = nullptr;
     QStatusBar* status_ = nullptr;
+    PreferenceWriter* preferences_ = nullptr;
 
     std::optional<DriveSettings> liveSettings_;
     std::optional<DriveSettings> previewSettings_;
