@@ -2,7 +2,8 @@
 # End-to-end run of the telemetry under a private Xvfb (60 Hz) with openbox:
 #  1. started with --outgauge to a receiver on 127.0.0.1 (tests/e2e/outgauge_receiver.py) and
 #     driven through all six gears with W, nitro and the Up arrow, with "Extras" > "Fahrt
-#     aufzeichnen..." recording part of the drive: one packet per step, 60 a second within 1,
+#     aufzeichnen..." recording part of the drive: one packet per step, at the steps' pace
+#     (about 60 a second; scripts/measure-telemetry measures that on a quiet machine),
 #     engine speed, speed, gear and nitro as the program's own step report has them, and every
 #     recorded row as its packet (tests/e2e/telemetry_compare.py);
 #  2. a recording ended by SIGTERM holds every step up to the end, whole rows only;
@@ -11,7 +12,7 @@
 #
 #   tests/e2e/telemetry_e2e.sh path/to/zendrov [--rate-as-figure]
 # With --rate-as-figure (a sanitized build, too slow for 60 steps a second) the packets a second
-# are printed, not held to 60; every packet must still match its step.
+# are held to the steps a second only, not to about 60; every packet must still match its step.
 set -euo pipefail
 
 program=$(realpath "$1")
