@@ -44,7 +44,15 @@ bool EngineAudio::initAudio() {
 
 void EngineAudio::loadSounds() {
     for (const int sound : bankSounds(*bank_)) {
-        mixer_.loadSound(sound, bankSoundImage(*bank_, sound));
+        loadSound(sound);
+    }
+}
+
+void EngineAudio::loadSound(int sound) {
+    if (const std::vector<uint8_t>* own = ownSoundImage(*bank_, sound)) {
+        mixer_.loadSound(sound, *own);
+    } else {
+        mixer_.loadSound(sound, builtInSoundImage(sound));
     }
 }
 
@@ -56,16 +64,27 @@ void EngineAudio::useSoundBank(std::shared_ptr<const SoundBank> bank) {
     }
     const bool wasRunning = voiceRunning_;
     stopVoice();
-    const std::vector<int> kept = bankSounds(*bank);
-    for (const int sound : bankSounds(*bank_)) {
-        if (std::find(kept.begin(), kept.end(), sound) == kept.end()) {
+    const std::vector<int> oldSounds = bankSounds(*bank_);
+    const std::vector<int> newSounds = bankSounds(*bank);
+    const auto plays = [](const std::vector<int>& sounds, int sound) {
+        return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
+    };
+    for (const int sound : oldSounds) {
+        if (!plays(newSounds, sound)) {
             mixer_.loadSound(sound, {});  // an empty image lets the sound go
         }
     }
-    bank_ = std::move(bank);
+    const std::shared_ptr<const SoundBank> old = std::exchange(bank_, std::move(bank));
     layers_.assign(voice().loops.size(), LayerState::Stopped);
     fadedAt_.assign(voice().loops.size(), std::nullopt);
-    loadSounds();
+    // On the frame's thread: a built-in sound that both banks play is loaded already.
+    for (const int sound : newSounds) {
+        const bool loaded = plays(oldSounds, sound) && ownSoundImage(*old, sound) == nullptr &&
+                            ownSoundImage(*bank_, sound) == nullptr;
+        if (!loaded) {
+            loadSound(sound);
+        }
+    }
     if (wasRunning) {
         voiceRunning_ = true;
         blendVoice(lastRpm_, lastVolumePercent_);

@@ -20,9 +20,9 @@ std::vector<int> bankSounds(const SoundBank& bank) {
     return sounds;
 }
 
-std::vector<uint8_t> bankSoundImage(const SoundBank& bank, int sound) {
+const std::vector<uint8_t>* ownSoundImage(const SoundBank& bank, int sound) {
     const auto own = bank.images.find(sound);
-    return own != bank.images.end() ? own->second : builtInSoundImage(sound);
+    return own != bank.images.end() ? &own->second : nullptr;
 }
 
 }  // namespace zendrov

@@ -32,7 +32,7 @@ std::shared_ptr<const SoundBank> builtInSoundBank();
 /// Every sound number the bank plays: the effects, then the voice's loops.
 std::vector<int> bankSounds(const SoundBank& bank);
 
-/// The image of sound `sound` in `bank`: its own, or the built-in one.
-std::vector<uint8_t> bankSoundImage(const SoundBank& bank, int sound);
+/// The bank's own image of sound `sound`, or null when it plays the built-in one.
+const std::vector<uint8_t>* ownSoundImage(const SoundBank& bank, int sound);
 
 }  // namespace zendrov
