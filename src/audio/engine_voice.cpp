@@ -59,13 +59,6 @@ std::vector<double> gainsAcross(std::span<const int32_t> rpms, int32_t rpm) {
     return gains;
 }
 
-std::array<double, kVoiceSpeedCount> speedGains(int32_t rpm) {
-    const std::vector<double> across = gainsAcross(kVoiceRpms, rpm);
-    std::array<double, kVoiceSpeedCount> gains{};
-    std::copy(across.begin(), across.end(), gains.begin());
-    return gains;
-}
-
 // Below a millionth a product of gains is rounding left over from sin and cos of a quarter turn.
 float audibleGain(double gain) {
     return gain < 1e-6 ? 0.0f : toSingle(gain);
@@ -91,18 +84,23 @@ int32_t alignedPosition(double fromFiring, int32_t fromPosition, double toFiring
 
 }  // namespace
 
-VoiceGains voiceGains(int32_t rpm, float loadShare) {
-    const double load = limitedShare(loadShare);
-    const double onLoad = std::sin(kQuarterTurn * load);
-    const double overrun = std::cos(kQuarterTurn * load);
-    const std::array<double, kVoiceSpeedCount> bySpeed = speedGains(rpm);
-    VoiceGains gains{};
-    for (std::size_t i = 0; i < kVoiceLayers.size(); ++i) {
-        const VoiceLayer& layer = kVoiceLayers[i];
-        const double gain =
-            bySpeed[static_cast<std::size_t>(layer.speed)] * (layer.onLoad ? onLoad : overrun);
-        gains[i] = audibleGain(gain);
+// The built-in V12 follows the rules of any voice; its overrun loop at speed s is loop s of its
+// layout, and the firing length and rate of a loop depend on its speed alone.
+constexpr bool overrunLoopsComeFirstBySpeed() {
+    for (int speed = 0; speed < kVoiceSpeedCount; ++speed) {
+        const VoiceLayer& layer = kVoiceLayers[static_cast<std::size_t>(speed)];
+        if (layer.speed != speed || layer.onLoad) {
+            return false;
+        }
     }
+    return true;
+}
+static_assert(overrunLoopsComeFirstBySpeed());
+
+VoiceGains voiceGains(int32_t rpm, float loadShare) {
+    const std::vector<float> layered = voiceGains(builtInVoiceLayout(), rpm, loadShare);
+    VoiceGains gains{};
+    std::copy(layered.begin(), layered.end(), gains.begin());
     return gains;
 }
 
@@ -115,16 +113,15 @@ int32_t alignedVoicePosition(int fromSpeed, int32_t fromPosition, int toSpeed, i
     if (!isSpeed(fromSpeed) || !isSpeed(toSpeed)) {
         return toPosition;
     }
-    return alignedPosition(voiceFiringFrames(fromSpeed), fromPosition, voiceFiringFrames(toSpeed),
-                           toPosition, kVoiceLoopFrames);
+    return alignedVoicePosition(builtInVoiceLayout(), static_cast<std::size_t>(fromSpeed),
+                                fromPosition, static_cast<std::size_t>(toSpeed), toPosition);
 }
 
 int32_t voiceRateHz(int speed, int32_t rpm) {
     if (!isSpeed(speed)) {
         return std::numeric_limits<int32_t>::min();
     }
-    return roundToInt32(static_cast<double>(kVoiceSampleRate) * rpm /
-                        kVoiceRpms[static_cast<std::size_t>(speed)]);
+    return voiceRateHz(builtInVoiceLayout(), static_cast<std::size_t>(speed), rpm);
 }
 
 float glidedLoadShare(float loadShare, bool onLoad) {
