@@ -74,6 +74,19 @@ void replacePicture(Dashboard& dashboard, int number, const QImage& picture, dou
     dashboard.images[number] = std::move(image);
 }
 
+// Dial `dial` at `ratio` (a usable one) with `badge`: the built-in bitmap at ratio 1 without a
+// badge, else drawn now; without its font, the built-in one smoothed up (and "V12").
+QImage dialPicture(DashboardImage dial, const pictures::OutlineFont& font, double ratio,
+                   const QString& badge) {
+    if (ratio == 1.0 && badge.isEmpty()) {
+        return QImage(QString::fromLatin1(dashboardPicture(dial)->resourcePath));
+    }
+    if (!font.isValid()) {
+        return scaledUp(QImage(QString::fromLatin1(dashboardPicture(dial)->resourcePath)), ratio);
+    }
+    return pictures::drawDashboardPicture(dial, font, ratio, badge);
+}
+
 }  // namespace
 
 void loadGearFont(Dashboard& dashboard, double dotsPerInchY) {
@@ -136,13 +149,9 @@ std::array<QImage, kDashboardImageCount> dashboardPicturesAt(double ratio, const
     const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
     std::array<QImage, kDashboardImageCount> drawn;
     for (int number = 0; number < kDashboardImageCount; ++number) {
-        const bool needsFont = number == SpeedometerDial || number == TachometerDial;
-        if (needsFont && !font.isValid()) {
-            drawn[number] = scaledUp(
-                QImage(QString::fromLatin1(dashboardPicture(number)->resourcePath)), usable);
-        } else {
-            drawn[number] = pictures::drawDashboardPicture(number, font, usable, badge);
-        }
+        drawn[number] = number == SpeedometerDial || number == TachometerDial
+                            ? dialPicture(static_cast<DashboardImage>(number), font, usable, badge)
+                            : pictures::drawDashboardPicture(number, font, usable, badge);
     }
     return drawn;
 }
@@ -172,20 +181,9 @@ void useBadge(Dashboard& dashboard, const QString& badge) {
 }
 
 BadgedDials drawBadgedDials(double ratio, const QString& badge) {
-    BadgedDials dials{badge, ratio, {}, {}};
     const pictures::OutlineFont font{QString::fromLatin1(pictures::kDialFontFile)};
-    for (const DashboardImage dial : {SpeedometerDial, TachometerDial}) {
-        QImage picture;
-        if (!font.isValid()) {
-            picture = dashboardPicturesAt(ratio, badge)[dial];
-        } else if (ratio == 1.0 && badge.isEmpty()) {
-            picture = QImage(QString::fromLatin1(dashboardPicture(dial)->resourcePath));
-        } else {
-            picture = pictures::drawDashboardPicture(dial, font, ratio, badge);
-        }
-        (dial == SpeedometerDial ? dials.speedometer : dials.tachometer) = std::move(picture);
-    }
-    return dials;
+    return {badge, ratio, dialPicture(SpeedometerDial, font, ratio, badge),
+            dialPicture(TachometerDial, font, ratio, badge)};
 }
 
 void useBadgedDials(Dashboard& dashboard, const BadgedDials& dials) {
