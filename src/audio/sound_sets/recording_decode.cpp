@@ -91,6 +91,16 @@ int16_t pcm16(float sample) {
 
 }  // namespace
 
+std::string recordingFormatProblem(int channels, int sampleRate) {
+    if (channels < 1 || channels > 2) {
+        return "mehr als zwei Kanäle";
+    }
+    if (sampleRate < kLowestRecordingRate || sampleRate > kHighestRecordingRate) {
+        return "Abtastrate nicht zwischen 8 und 192 kHz";
+    }
+    return {};
+}
+
 std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t> fileBytes) {
     MemoryFile memory{fileBytes};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
@@ -99,11 +109,9 @@ std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t
     if (!file) {
         return std::string("keine Aufnahme, die sich lesen lässt");
     }
-    if (info.channels < 1 || info.channels > 2) {
-        return std::string("mehr als zwei Kanäle");
-    }
-    if (info.samplerate < kLowestRecordingRate || info.samplerate > kHighestRecordingRate) {
-        return std::string("Abtastrate nicht zwischen 8 und 192 kHz");
+    if (std::string problem = recordingFormatProblem(info.channels, info.samplerate);
+        !problem.empty()) {
+        return problem;
     }
     const sf_count_t longest = sf_count_t{kLongestRecordingSeconds} * info.samplerate;
     if (info.frames > longest) {

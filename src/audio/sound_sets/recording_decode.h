@@ -19,6 +19,10 @@ inline constexpr int32_t kHighestRecordingRate = 192000;
 /// Longest recording, seconds: a loop holds a few engine cycles, never minutes.
 inline constexpr int32_t kLongestRecordingSeconds = 30;
 
+/// Why a recording of `channels` channels at `sampleRate` cannot be used, as its header tells;
+/// empty when it can.
+std::string recordingFormatProblem(int channels, int sampleRate);
+
 /// Mono samples in -1..1 at `sampleRate`.
 struct MonoRecording {
     std::vector<float> samples;

@@ -53,11 +53,9 @@ std::string recordingHeaderProblem(const fs::path& file) {
         return "keine Aufnahme, die sich lesen lässt";
     }
     sf_close(opened);
-    if (info.channels < 1 || info.channels > 2) {
-        return "mehr als zwei Kanäle";
-    }
-    if (info.samplerate < kLowestRecordingRate || info.samplerate > kHighestRecordingRate) {
-        return "Abtastrate nicht zwischen 8 und 192 kHz";
+    if (std::string problem = recordingFormatProblem(info.channels, info.samplerate);
+        !problem.empty()) {
+        return problem;
     }
     if (info.frames <= 0) {
         return "die Aufnahme ist leer";
