@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -433,6 +434,86 @@ TEST(ExportedTemplate, AFolderThatCannotBeMadeIsNamed) {
     EXPECT_EQ(writeSetFiles(folder.path() / "datei" / "vorlage", builtInSetFiles()),
               "der Ordner „" + (folder.path() / "datei" / "vorlage").string() +
                   "“ lässt sich nicht anlegen");
+}
+
+// Every file under `folder` with its bytes and its time of last change.
+std::map<fs::path, std::pair<std::vector<uint8_t>, fs::file_time_type>> filesUnder(
+    const fs::path& folder) {
+    std::map<fs::path, std::pair<std::vector<uint8_t>, fs::file_time_type>> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        files[entry.path()] = {
+            entry.is_regular_file() ? fileBytes(entry.path()) : std::vector<uint8_t>{},
+            entry.last_write_time()};
+    }
+    return files;
+}
+
+// A day back, so that a file written again now would show a different time.
+void makeOld(const fs::path& file) {
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24));
+}
+
+struct OccupiedCase {
+    const char* name;
+    /// Fills the path "ziel" under `parent`.
+    std::function<void(const fs::path& target)> occupy;
+    /// The reason, with "%" for the path.
+    std::string reason;
+    friend void PrintTo(const OccupiedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExportIntoAnOccupiedPlace : public testing::TestWithParam<OccupiedCase> {};
+
+TEST_P(ExportIntoAnOccupiedPlace, ChangesNotOneByteAndSaysWhy) {
+    TemporaryFolder parent;
+    const fs::path target = parent.path() / "ziel";
+    GetParam().occupy(target);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(parent.path())) {
+        makeOld(entry.path());
+    }
+    const auto before = filesUnder(parent.path());
+
+    std::string reason = GetParam().reason;
+    reason.replace(reason.find('%'), 1, target.string());
+    EXPECT_EQ(writeSetFiles(target, builtInSetFiles()), reason);
+    EXPECT_EQ(filesUnder(parent.path()), before);
+}
+
+const std::string kNotEmpty = "der Ordner „%“ ist nicht leer; es wurde nichts geschrieben";
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundSet, ExportIntoAnOccupiedPlace,
+    testing::Values(
+        // The set a user made from the template: their Motor.ini and recordings under its names.
+        OccupiedCase{"AUsersOwnSet",
+                     [](const fs::path& target) {
+                         fs::create_directories(target);
+                         writeText(target / kMotorIniName,
+                                   "Name = Mein V8\nZylinder = 8\nTakte = 4\n"
+                                   "Schicht = last_1050.wav, 1050, Last\n");
+                         writeRecording(target / "last_1050.wav", kWav16, 44100, 1, 0.1,
+                                        test::sine(66.0));
+                         writeRecording(target / "hochschalten.wav", kWav16, 44100, 1, 0.1,
+                                        test::sine(99.0));
+                     },
+                     kNotEmpty},
+        OccupiedCase{"AHiddenFileAlone",
+                     [](const fs::path& target) {
+                         fs::create_directories(target);
+                         writeText(target / ".notizen", "nur für mich");
+                     },
+                     kNotEmpty},
+        OccupiedCase{"AnEmptyFolderInside",
+                     [](const fs::path& target) { fs::create_directories(target / "alt"); },
+                     kNotEmpty},
+        OccupiedCase{"AFileOfThatName",
+                     [](const fs::path& target) { writeText(target, "Motor.ini"); },
+                     "„%“ ist kein Ordner; es wurde nichts geschrieben"}));
+
+TEST(ExportedTemplate, GoesIntoAnEmptyFolder) {
+    TemporaryFolder folder;
+    ASSERT_EQ(writeSetFiles(folder.path(), builtInSetFiles()), "");
+    EXPECT_TRUE(checkSoundSet(folder.path()).usable());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "audio/sound_sets/sound_set_export.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "audio/built_in_sounds.h"
@@ -19,6 +22,29 @@ std::vector<uint8_t> textBytes(const std::string& text) {
 std::string loopFileName(const VoiceLayer& layer) {
     return std::string(layer.onLoad ? "last_" : "schub_") +
            std::to_string(kVoiceRpms[static_cast<std::size_t>(layer.speed)]) + ".wav";
+}
+
+// Writes `bytes` into a file that must not exist yet: one that appeared meanwhile (another
+// export, the user copying in) stays as it is. False when the file is there or the write fails.
+bool writeNewFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ::close(descriptor);
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::close(descriptor) == 0;
 }
 
 }  // namespace
@@ -53,18 +79,24 @@ std::vector<SetFile> builtInSetFiles() {
 }
 
 std::string writeSetFiles(const fs::path& folder, const std::vector<SetFile>& files) {
+    // A user makes a set of their own by putting recordings in place of the template's under the
+    // same names: writing again into a folder that holds anything could replace their work.
     std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        return "„" + folder.string() + "“ ist kein Ordner; es wurde nichts geschrieben";
+    }
+    if (fs::is_directory(status) && !fs::is_empty(folder, error)) {
+        return "der Ordner „" + folder.string() + "“ ist nicht leer; es wurde nichts geschrieben";
+    }
+    error.clear();
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder)) {
         return "der Ordner „" + folder.string() + "“ lässt sich nicht anlegen";
     }
     for (const SetFile& file : files) {
         const fs::path path = folder / file.name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()),
-                  static_cast<std::streamsize>(file.bytes.size()));
-        out.close();
-        if (!out) {
+        if (!writeNewFile(path, file.bytes)) {
             return "„" + path.string() + "“ lässt sich nicht schreiben";
         }
     }

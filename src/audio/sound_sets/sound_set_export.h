@@ -18,8 +18,9 @@ struct SetFile {
 /// Every file of the template, Motor.ini first.
 std::vector<SetFile> builtInSetFiles();
 
-/// Writes `files` into `folder`, made with its parents when missing; a file of the same name is
-/// replaced. Empty on success, else the German reason.
+/// Writes `files` into `folder`, made with its parents when missing. A folder that holds anything
+/// already, or a path that is not a folder, is left exactly as it is, and so is any file that
+/// appears in the folder while writing. Empty on success, else the German reason.
 std::string writeSetFiles(const std::filesystem::path& folder, const std::vector<SetFile>& files);
 
 }  // namespace zendrov
