@@ -318,6 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::create_symlink(parent / "a.wav", s / "a.wav");
                       },
                       "„a.wav“ führt aus dem Ordner des Motors hinaus"},
+        // The header tells the length: the listing says what the decoding would.
+        BrokenSetCase{"LoopOfFortySeconds",
+                      [](const fs::path& s, const fs::path&) {
+                          writeRecording(s / "a.wav", kWav16, 8000, 1, 40.0, test::sine(100.0));
+                      },
+                      "„a.wav“: länger als 30 Sekunden"},
         BrokenSetCase{"EffectSoundMissing",
                       [](const fs::path& s, const fs::path&) {
                           writeText(s / kMotorIniName, kGoodIni + "Nitro = nos.wav\n");
@@ -370,6 +376,41 @@ TEST(FindingSoundSets, APlaceWithThousandsOfEntriesIsReadOnlyInPart) {
     }
     const std::vector<SoundSetEntry> sets = findSoundSets({place.path()});
     EXPECT_EQ(sets.size(), static_cast<std::size_t>(kMostSetFolders));
+}
+
+// The folders named 1000000 to 1000000 + folders - 1, and `files` plain files among them.
+std::vector<std::string> placeOfFolders(const fs::path& place, int folders, int files) {
+    std::vector<std::string> names;
+    for (int i = 0; i < folders; ++i) {
+        names.push_back(std::to_string(1000000 + i));
+        fs::create_directory(place / names.back());
+    }
+    for (int i = 0; i < files; ++i) {
+        writeText(place / ("1000000" + std::to_string(i) + ".txt"), "");
+    }
+    return names;
+}
+
+std::vector<std::string> folderNames(const std::vector<SoundSetEntry>& sets) {
+    std::vector<std::string> names;
+    for (const SoundSetEntry& set : sets) {
+        names.push_back(set.folderName);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FindingSoundSets, FilesAmongTheFoldersTakeNoSetsPlace) {
+    TemporaryFolder place;
+    const std::vector<std::string> names = placeOfFolders(place.path(), kMostSetFolders, 40);
+    EXPECT_EQ(folderNames(findSoundSets({place.path()})), names);
+}
+
+TEST(FindingSoundSets, TheFirstFoldersByNameAreListedWhateverTheOrderOnDisk) {
+    TemporaryFolder place;
+    std::vector<std::string> names = placeOfFolders(place.path(), kMostSetFolders + 30, 0);
+    names.resize(static_cast<std::size_t>(kMostSetFolders));
+    EXPECT_EQ(folderNames(findSoundSets({place.path()})), names);
 }
 
 TEST(FindingSoundSets, PlacesFollowTheDataHome) {

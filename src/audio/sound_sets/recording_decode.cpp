@@ -81,6 +81,10 @@ void appendLittleEndian(std::vector<uint8_t>& image, uint32_t value, int bytes) 
     }
 }
 
+std::string tooLongReason() {
+    return "länger als " + std::to_string(kLongestRecordingSeconds) + " Sekunden";
+}
+
 int16_t pcm16(float sample) {
     if (std::isnan(sample)) {
         return 0;
@@ -91,12 +95,18 @@ int16_t pcm16(float sample) {
 
 }  // namespace
 
-std::string recordingFormatProblem(int channels, int sampleRate) {
+std::string recordingHeaderProblem(int channels, int sampleRate, int64_t frames) {
     if (channels < 1 || channels > 2) {
         return "mehr als zwei Kanäle";
     }
     if (sampleRate < kLowestRecordingRate || sampleRate > kHighestRecordingRate) {
         return "Abtastrate nicht zwischen 8 und 192 kHz";
+    }
+    if (frames <= 0) {
+        return "die Aufnahme ist leer";
+    }
+    if (frames > int64_t{kLongestRecordingSeconds} * sampleRate) {
+        return tooLongReason();
     }
     return {};
 }
@@ -107,18 +117,15 @@ std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t
     SF_INFO info{};
     std::unique_ptr<SNDFILE, CloseFile> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) {
-        return std::string("keine Aufnahme, die sich lesen lässt");
+        return std::string(kUnreadableRecording);
     }
-    if (std::string problem = recordingFormatProblem(info.channels, info.samplerate);
+    if (std::string problem = recordingHeaderProblem(info.channels, info.samplerate, info.frames);
         !problem.empty()) {
         return problem;
     }
     const sf_count_t longest = sf_count_t{kLongestRecordingSeconds} * info.samplerate;
-    if (info.frames > longest) {
-        return "länger als " + std::to_string(kLongestRecordingSeconds) + " Sekunden";
-    }
-    // The header's frame count may be wrong or unknown: read in blocks until the end, up to the
-    // longest recording.
+    // The header's frame count may be wrong: read in blocks until the end, up to the longest
+    // recording.
     constexpr sf_count_t kBlockFrames = 4096;
     std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
     MonoRecording recording;
@@ -129,7 +136,7 @@ std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t
             break;
         }
         if (static_cast<sf_count_t>(recording.samples.size()) + frames > longest) {
-            return "länger als " + std::to_string(kLongestRecordingSeconds) + " Sekunden";
+            return tooLongReason();
         }
         for (sf_count_t i = 0; i < frames; ++i) {
             float sum = 0.0f;
@@ -141,7 +148,7 @@ std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t
         }
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR && recording.samples.empty()) {
-        return std::string("keine Aufnahme, die sich lesen lässt");
+        return std::string(kUnreadableRecording);
     }
     if (recording.samples.empty()) {
         return std::string("die Aufnahme ist leer");

@@ -19,9 +19,15 @@ inline constexpr int32_t kHighestRecordingRate = 192000;
 /// Longest recording, seconds: a loop holds a few engine cycles, never minutes.
 inline constexpr int32_t kLongestRecordingSeconds = 30;
 
-/// Why a recording of `channels` channels at `sampleRate` cannot be used, as its header tells;
-/// empty when it can.
-std::string recordingFormatProblem(int channels, int sampleRate);
+/// Why a recording whose header gives `channels` channels at `sampleRate` and `frames` samples per
+/// channel cannot play, in German; empty when it can. The one rule for the header: the listing of
+/// a set checks it, and the decoding before it reads a sample.
+std::string recordingHeaderProblem(int channels, int sampleRate, int64_t frames);
+
+/// Why a file that libsndfile cannot open as a recording cannot play.
+inline constexpr char kUnreadableRecording[] = "keine Aufnahme, die sich lesen lässt";
+/// What the decoding gives when it was asked to stop: nobody reads it.
+inline constexpr char kStoppedReason[] = "abgebrochen";
 
 /// Mono samples in -1..1 at `sampleRate`.
 struct MonoRecording {

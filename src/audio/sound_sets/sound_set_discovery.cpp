@@ -26,18 +26,21 @@ std::vector<SoundSetEntry> findSoundSets(const std::vector<fs::path>& places) {
     std::vector<SoundSetEntry> sets;
     std::set<std::string> folderNames;
     for (const fs::path& place : places) {
+        // Every name is read (cheap), and the first folders by name are checked (what costs):
+        // the same folders give the same menu in whatever order the file system lists them, and
+        // files lying beside the folders take no set's place.
         std::vector<fs::path> folders;
         std::error_code error;
-        int looked = 0;
-        for (fs::directory_iterator it(place, error), end;
-             !error && it != end && looked < kMostSetFolders; it.increment(error), ++looked) {
+        for (fs::directory_iterator it(place, error), end; !error && it != end;
+             it.increment(error)) {
             if (it->is_directory(error)) {
                 folders.push_back(it->path());
             }
         }
-        // The order a folder is read in is the file system's; sorted, the same folders give the
-        // same menu.
         std::sort(folders.begin(), folders.end());
+        if (folders.size() > static_cast<std::size_t>(kMostSetFolders)) {
+            folders.resize(static_cast<std::size_t>(kMostSetFolders));
+        }
         for (const fs::path& folder : folders) {
             if (folderNames.insert(folder.filename().string()).second) {
                 sets.push_back(checkSoundSet(folder));

@@ -13,8 +13,8 @@
 
 namespace zendrov {
 
-/// Folders looked at under each place; the rest is left unread, so that a place holding
-/// thousands of entries costs no more than this many.
+/// Folders checked under each place, the first by name; the rest are passed over, so that a
+/// place holding thousands of folders costs no more than this many.
 inline constexpr int kMostSetFolders = 100;
 
 /// The places sets are found, the user's first; `environment` gives a variable's value or "".

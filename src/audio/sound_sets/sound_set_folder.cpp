@@ -46,21 +46,14 @@ bool tooManyEntries(const fs::path& folder) {
 }
 
 // What libsndfile makes of the file's header, without decoding its samples.
-std::string recordingHeaderProblem(const fs::path& file) {
+std::string recordingFileProblem(const fs::path& file) {
     SF_INFO info{};
     SNDFILE* opened = sf_open(file.c_str(), SFM_READ, &info);
     if (opened == nullptr) {
-        return "keine Aufnahme, die sich lesen lässt";
+        return kUnreadableRecording;
     }
     sf_close(opened);
-    if (std::string problem = recordingFormatProblem(info.channels, info.samplerate);
-        !problem.empty()) {
-        return problem;
-    }
-    if (info.frames <= 0) {
-        return "die Aufnahme ist leer";
-    }
-    return {};
+    return recordingHeaderProblem(info.channels, info.samplerate, info.frames);
 }
 
 // Every file the set names, each with what it is for.
@@ -139,7 +132,7 @@ SoundSetEntry checkSoundSet(const fs::path& folder) {
         const auto file = setFile(folder, name);
         if (const auto* reason = std::get_if<std::string>(&file)) {
             entry.reasons.push_back(*reason);
-        } else if (std::string problem = recordingHeaderProblem(std::get<fs::path>(file));
+        } else if (std::string problem = recordingFileProblem(std::get<fs::path>(file));
                    !problem.empty()) {
             entry.reasons.push_back("„" + name + "“: " + problem);
         }

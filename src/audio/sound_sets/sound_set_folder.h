@@ -39,7 +39,8 @@ struct SoundSetEntry {
 };
 
 /// Reads `folder`'s Motor.ini and checks every recording it names (the path rule, the size, a
-/// header libsndfile reads); never decodes a whole recording.
+/// header libsndfile reads and recordingHeaderProblem, as the decoding will); never decodes a
+/// whole recording.
 SoundSetEntry checkSoundSet(const std::filesystem::path& folder);
 
 /// The set's Motor.ini read, or the reasons it cannot be.
