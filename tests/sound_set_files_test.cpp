@@ -137,12 +137,20 @@ struct FormatCase {
 class RecordingFormats : public testing::TestWithParam<FormatCase> {};
 
 // A 441 Hz tone of 0.5 s in each format comes out at the voice's rate, 0.5 s long, still 441 Hz
-// and as loud (a stereo pair of the same tone mixes down to the tone).
+// and as loud. A stereo recording holds the tone at 0.8 on the left and 0.2 on the right: only
+// both channels averaged give the 0.5 of the mono ones.
 TEST_P(RecordingFormats, DecodeToTheSameToneAtTheVoicesRate) {
     TemporaryFolder folder;
     const fs::path file = folder.path() / "ton";
-    ASSERT_TRUE(writeRecording(file, GetParam().format, GetParam().rate, GetParam().channels, 0.5,
-                               test::sine(441.0)));
+    const auto stereo = [](double t, int channel) {
+        return (channel == 0 ? 0.8 : 0.2) * std::sin(2.0 * std::numbers::pi * 441.0 * t);
+    };
+    const auto mono = [](double t, int) {
+        return 0.5 * std::sin(2.0 * std::numbers::pi * 441.0 * t);
+    };
+    ASSERT_TRUE(writeRecording(
+        file, GetParam().format, GetParam().rate, GetParam().channels, 0.5,
+        GetParam().channels == 2 ? test::ChannelWave(stereo) : test::ChannelWave(mono)));
     const auto image = recordingAsWavImage(fileBytes(file), kVoiceSampleRate);
     ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(image))
         << std::get<std::string>(image);
@@ -171,18 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"OggVorbisStereo", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2},
                     FormatCase{"Wav16BitAtTheLowestRate", kWav16, 8000, 1}));
 
-TEST(RecordingLoop, StaysALoopWhenResampled) {
-    // 100 cycles of 441 Hz in exactly 0.2268 s at 48 kHz: resampled, the end still runs into the
-    // start without a jump bigger than the tone's own steps.
+// 100 cycles of a cosine in 10884 samples at 48 kHz, starting at its peak: resampled to 44.1 kHz
+// as a loop, both ends are the exact tone, at t = k / 10000 of the loop. A resampler that treats
+// the samples outside the loop as silence (or holds the edge) is off by a quarter of the peak
+// there.
+TEST(RecordingLoop, BothEndsAreTheExactToneWhenResampled) {
+    constexpr double kCycles = 100.0;
     std::vector<float> loop(10884);
     for (std::size_t i = 0; i < loop.size(); ++i) {
-        loop[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * i / 10884.0));
+        loop[i] =
+            static_cast<float>(0.5 * std::cos(2.0 * std::numbers::pi * kCycles * i / 10884.0));
     }
     const std::vector<float> out = resampledLoop(loop, 48000, 44100);
     ASSERT_EQ(out.size(), 10000u);
-    const double largestStep = 0.5 * 2.0 * std::numbers::pi * 100.0 / 10000.0;
-    EXPECT_LT(std::abs(out.front() - out.back()), 1.1 * largestStep);
-    EXPECT_NEAR(out[25], 0.5, 0.01);  // a quarter cycle in
+    const auto exact = [&](std::size_t k) {
+        return 0.5 * std::cos(2.0 * std::numbers::pi * kCycles * static_cast<double>(k) / 10000.0);
+    };
+    for (std::size_t k = 0; k < 20; ++k) {
+        EXPECT_NEAR(out[k], exact(k), 0.002) << "sample " << k;
+        const std::size_t end = out.size() - 1 - k;
+        EXPECT_NEAR(out[end], exact(end), 0.002) << "sample " << end;
+    }
+    EXPECT_NEAR(out[0], 0.5, 0.002);  // the peak it starts at
 }
 
 struct BadRecordingCase {

@@ -16,10 +16,13 @@
 
 namespace zendrov::test {
 
-/// A recording of `seconds` at `rate` with `channels` channels, each sample from `wave(t)` (t in
-/// seconds); true when libsndfile wrote it.
+/// A sample of a recording's channel `channel` at t seconds.
+using ChannelWave = std::function<double(double t, int channel)>;
+
+/// A recording of `seconds` at `rate` with `channels` channels, each sample from `wave(t,
+/// channel)`; true when libsndfile wrote it.
 inline bool writeRecording(const std::filesystem::path& file, int format, int rate, int channels,
-                           double seconds, const std::function<double(double)>& wave) {
+                           double seconds, const ChannelWave& wave) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -33,13 +36,20 @@ inline bool writeRecording(const std::filesystem::path& file, int format, int ra
     for (std::size_t i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
             samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-                wave(static_cast<double>(i) / rate);
+                wave(static_cast<double>(i) / rate, c);
         }
     }
     const sf_count_t written =
         sf_writef_double(out, samples.data(), static_cast<sf_count_t>(frames));
     sf_close(out);
     return written == static_cast<sf_count_t>(frames);
+}
+
+/// As above, with the same `wave(t)` in every channel.
+inline bool writeRecording(const std::filesystem::path& file, int format, int rate, int channels,
+                           double seconds, const std::function<double(double)>& wave) {
+    return writeRecording(file, format, rate, channels, seconds,
+                          ChannelWave([&wave](double t, int) { return wave(t); }));
 }
 
 inline std::function<double(double)> sine(double hz, double amplitude = 0.5) {
