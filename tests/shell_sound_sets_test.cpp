@@ -9,8 +9,9 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,15 @@ namespace {
 namespace fs = std::filesystem;
 using test::writeRecording;
 using test::writeText;
+
+std::string fileText(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
 
 // Three sets in a place of their own: a V8 that plays, one without a loop, one whose recording
 // is missing.
@@ -59,9 +69,11 @@ class ShellSoundSetsTest : public ShellFixture {
         std::fclose(errors_);
     }
 
+    // The shell with its sets attached, once the start's looking and decoding are done.
     Shell& attached(std::optional<std::string> commandLineFolder = std::nullopt) {
         Shell& shell = startedShell();
         attachSoundSets(shell, {{place_.path()}, std::move(commandLineFolder)}, errors_);
+        shell.soundSets->finishNow();
         return shell;
     }
 
@@ -74,14 +86,7 @@ class ShellSoundSetsTest : public ShellFixture {
         }
         return nullptr;
     }
-    std::string errorText() {
-        std::rewind(errors_);
-        std::string text;
-        for (int c = std::fgetc(errors_); c != EOF; c = std::fgetc(errors_)) {
-            text += static_cast<char>(c);
-        }
-        return text;
-    }
+    std::string errorText() { return fileText(errors_); }
     // What the preferences file holds once the writes asked for are done.
     QString remembered() {
         if (shell_ && shell_->preferences) {
@@ -162,13 +167,54 @@ TEST_F(ShellSoundSetsTest, ChoosingASetSwitchesBetweenStepsLeavesTheEngineAndIsR
     EXPECT_EQ(errorText(), "");
 }
 
-TEST_F(ShellSoundSetsTest, TheRememberedSetPlaysFromTheStart) {
+TEST_F(ShellSoundSetsTest, ALoopTooLongToPlayIsListedGreyed) {
+    fs::create_directories(place_.path() / "lang");
+    ASSERT_TRUE(writeRecording(place_.path() / "lang" / "lang.wav",
+                               SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 40.0,
+                               test::sine(100.0)));
+    writeText(place_.path() / "lang" / "Motor.ini",
+              "Name = Lang\nZylinder = 8\nTakte = 4\nSchicht = lang.wav, 900, Schub\n");
+    attached();
+    ASSERT_NE(item("Lang"), nullptr);
+    EXPECT_FALSE(item("Lang")->isEnabled());
+    EXPECT_EQ(item("Lang")->toolTip(), QStringLiteral("„lang.wav“: länger als 30 Sekunden"));
+}
+
+// The remembered set is looked for and decoded away from the frames: the first frames come at
+// once, with the silence the engine starts with, and the set's sound follows once decoded; the
+// built-in V12 is never heard in between.
+TEST_F(ShellSoundSetsTest, TheRememberedSetFollowsTheFirstFramesWithSilenceUntilThen) {
     programPreferences()->setValue(QString::fromLatin1(kMotorPreference), QStringLiteral("v8"));
-    Shell& shell = attached();
-    EXPECT_EQ(shell.soundSets->chosen(), "v8");
+    const SoundSetOptions options{{place_.path()}, std::nullopt};
+    ASSERT_TRUE(startsWithASet(options));
+    Shell& shell = makeShell();
+    shell.platform.startSoundBank = silentSoundBank();
+    ASSERT_TRUE(startUp(shell));
+    attachSoundSets(shell, options, errors_);
+    EXPECT_TRUE(shell.soundSets->loading());
+    EXPECT_EQ(shell.audio->soundBank(), silentSoundBank());
+    for (int frame = 0; frame < 1000 && shell.soundSets->loading(); ++frame) {
+        ASSERT_TRUE(runFrame(shell));
+        ASSERT_NE(shell.audio->soundBank(), builtInSoundBank()) << "frame " << frame;
+    }
     EXPECT_FALSE(shell.soundSets->loading());
+    EXPECT_EQ(shell.soundSets->chosen(), "v8");
     EXPECT_EQ(shell.audio->soundBank()->voice.loops.size(), 2u);
+    EXPECT_EQ(shell.dashboard->badge, QStringLiteral("V8"));
     EXPECT_TRUE(item("Acht")->isChecked());
+    EXPECT_EQ(errorText(), "");
+}
+
+TEST_F(ShellSoundSetsTest, ARememberedSetThatIsGoneGivesTheBuiltInAfterTheSilence) {
+    programPreferences()->setValue(QString::fromLatin1(kMotorPreference), QStringLiteral("weg"));
+    Shell& shell = makeShell();
+    shell.platform.startSoundBank = silentSoundBank();
+    ASSERT_TRUE(startUp(shell));
+    attachSoundSets(shell, {{place_.path()}, std::nullopt}, errors_);
+    shell.soundSets->finishNow();
+    EXPECT_EQ(shell.audio->soundBank(), builtInSoundBank());
+    EXPECT_EQ(errorText(), fallBackLine("weg", "der Ordner fehlt"));
+    EXPECT_EQ(remembered(), QStringLiteral("weg"));
 }
 
 struct CommandLineCase {
@@ -219,6 +265,63 @@ TEST_F(ShellSoundSetsTest, ASetThatBecomesUnreadableWhileChosenGivesWayToTheBuil
     EXPECT_TRUE(item(QString::fromLatin1(kBuiltInMotorItem))->isChecked());
 }
 
+// The set was listed as playable, and its recording spoilt before it was chosen: what played
+// before goes on playing, and the window says why.
+struct FailedDecodingCase {
+    const char* name;
+    /// The folder of the set playing before ("" for the built-in V12).
+    std::string before;
+    std::string line;
+    std::string message;
+    friend void PrintTo(const FailedDecodingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AChosenSetThatFailsToDecode : public ShellSoundSetsTest,
+                                    public testing::WithParamInterface<FailedDecodingCase> {};
+
+TEST_P(AChosenSetThatFailsToDecode, KeepsTheSoundThatPlayedAndSaysSoInTheWindow) {
+    fs::copy(place_.path() / "v8", place_.path() / "zwei");
+    writeText(place_.path() / "zwei" / "Motor.ini",
+              "Name = Zwei\nAbzeichen = Z2\nZylinder = 2\nTakte = 4\n"
+              "Schicht = a.flac, 2000, Last\n");
+    Shell& shell = attached();
+    if (!GetParam().before.empty()) {
+        ASSERT_TRUE(shell.soundSets->choose(GetParam().before));
+        untilSwitched(shell);
+    }
+    const std::shared_ptr<const SoundBank> playing = shell.audio->soundBank();
+    const QString badge = shell.dashboard->badge;
+    writeText(place_.path() / "v8" / "a.flac", "kein Klang mehr");
+
+    item("Acht")->trigger();
+    untilSwitched(shell);
+    QCoreApplication::processEvents();  // the box is shown from the event loop
+    EXPECT_EQ(shell.audio->soundBank(), playing);
+    EXPECT_EQ(shell.dashboard->badge, badge);
+    EXPECT_EQ(shell.soundSets->chosen(), GetParam().before);
+    EXPECT_EQ(errorText(), GetParam().line);
+    EXPECT_EQ(failures_, std::vector<std::string>{GetParam().message});
+    QCoreApplication::processEvents();  // the menu is made anew
+    EXPECT_FALSE(item("Acht")->isChecked());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(runFrame(shell));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundSets, AChosenSetThatFailsToDecode,
+    testing::Values(
+        FailedDecodingCase{"WhileTheBuiltInPlays", "",
+                           "zendrov: der Motor „Acht“ lässt sich nicht abspielen („a.flac“: keine "
+                           "Aufnahme, die sich lesen lässt); es klingt der eingebaute V12\n",
+                           "Der Motor „Acht“ lässt sich nicht abspielen:\n„a.flac“: keine "
+                           "Aufnahme, die sich lesen lässt\nEs klingt der eingebaute V12."},
+        FailedDecodingCase{"WhileAnotherSetPlays", "zwei",
+                           "zendrov: der Motor „Acht“ lässt sich nicht abspielen („a.flac“: keine "
+                           "Aufnahme, die sich lesen lässt); es klingt weiter „Zwei“\n",
+                           "Der Motor „Acht“ lässt sich nicht abspielen:\n„a.flac“: keine "
+                           "Aufnahme, die sich lesen lässt\nEs klingt weiter „Zwei“."}));
+
 TEST_F(ShellSoundSetsTest, ASetCopiedInWhileRunningIsListedOnceTheMenuHasOpened) {
     Shell& shell = attached();
     fs::copy(place_.path() / "v8", place_.path() / "neu");
@@ -234,54 +337,132 @@ TEST_F(ShellSoundSetsTest, ASetCopiedInWhileRunningIsListedOnceTheMenuHasOpened)
     EXPECT_TRUE(item("Neu")->isEnabled());
 }
 
-// --- the switch alone, with a decoding the test holds up ---
+// --- the switch alone, with decodings the test holds up ---
 
-TEST(SoundSetSwitchAlone, NeverWaitsForADecodingAndDropsOneChosenAway) {
-    shellTestApplication();
-    auto mixer = createOpenAlMixer();
-    DriveSettings settings;
-    EngineAudio audio(*mixer, settings);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    auto bank = std::make_shared<SoundBank>(*builtInSoundBank());
-    const auto entry = [](const char* folder) {
-        SoundSetEntry set;
-        set.folderName = folder;
-        set.folder = folder;
-        set.name = folder;
-        return set;
-    };
-    std::FILE* errors = std::tmpfile();
-    {
-        SoundSetSwitch sets(
-            audio, nullptr,
-            [&] {
-                return std::vector<SoundSetEntry>{entry("a"), entry("b")};
+// Sets "a" to "e"; each decoding runs until it is asked to stop, or until the test lets it
+// finish, and counts how many run at once.
+class SoundSetSwitchAlone : public testing::Test {
+  protected:
+    void SetUp() override {
+        shellTestApplication();
+        mixer_ = createOpenAlMixer();
+        audio_ = std::make_unique<EngineAudio>(*mixer_, settings_);
+        errors_ = std::tmpfile();
+    }
+    void TearDown() override {
+        sets_.reset();
+        std::fclose(errors_);
+    }
+
+    SoundSetSwitch& makeSwitch() {
+        const auto entry = [](const char* folder) {
+            SoundSetEntry set;
+            set.folderName = folder;
+            set.folder = folder;
+            set.name = folder;
+            return set;
+        };
+        sets_ = std::make_unique<SoundSetSwitch>(
+            *audio_, nullptr,
+            [=](const std::stop_token&) {
+                return std::vector<SoundSetEntry>{entry("a"), entry("b"), entry("c"), entry("d"),
+                                                  entry("e")};
             },
-            [&](const fs::path& folder) -> SoundSetSwitch::LoadResult {
-                released.wait();
+            [this](const fs::path& folder,
+                   const std::stop_token& stop) -> SoundSetSwitch::LoadResult {
+                const int running = ++running_;
+                mostAtOnce_ = std::max(mostAtOnce_.load(), running);
+                while (!stop.stop_requested() && !released_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                --running_;
+                if (stop.stop_requested()) {
+                    ++stopped_;
+                    return std::string("abgebrochen");
+                }
                 if (folder == "a") {
                     return std::string("nie fertig");
                 }
-                return std::shared_ptr<const SoundBank>(bank);
+                return std::shared_ptr<const SoundBank>(bank_);
             },
-            errors);
-        ASSERT_TRUE(sets.choose("a"));
-        ASSERT_TRUE(sets.choose("b"));
-        for (int i = 0; i < 3; ++i) {
-            sets.takeFinished();
-            EXPECT_TRUE(sets.loading());
-            EXPECT_EQ(audio.soundBank(), builtInSoundBank());
-        }
-        release.set_value();
-        sets.finishNow();
-        EXPECT_EQ(audio.soundBank(), bank);
-        EXPECT_EQ(sets.chosen(), "b");
-        EXPECT_FALSE(sets.choose("c"));
-        EXPECT_EQ(sets.chosen(), "b");
+            errors_);
+        sets_->finishNow();
+        return *sets_;
     }
-    // The one chosen away never speaks up, though it failed.
-    EXPECT_EQ(std::ftell(errors), 0);
+
+    std::unique_ptr<SoundMixer> mixer_;
+    DriveSettings settings_;
+    std::unique_ptr<EngineAudio> audio_;
+    std::shared_ptr<const SoundBank> bank_ = std::make_shared<SoundBank>(*builtInSoundBank());
+    std::atomic<bool> released_ = false;
+    std::atomic<int> running_ = 0;
+    std::atomic<int> mostAtOnce_ = 0;
+    std::atomic<int> stopped_ = 0;
+    std::FILE* errors_ = nullptr;
+    std::unique_ptr<SoundSetSwitch> sets_;
+};
+
+TEST_F(SoundSetSwitchAlone, DecodesOnlyTheLatestChoiceAndNeverWaitsForIt) {
+    SoundSetSwitch& sets = makeSwitch();
+    for (const char* folder : {"a", "b", "c", "d", "e", "b"}) {
+        ASSERT_TRUE(sets.choose(folder));
+        sets.takeFinished();
+        EXPECT_TRUE(sets.loading());
+        EXPECT_EQ(audio_->soundBank(), builtInSoundBank());
+    }
+    released_ = true;
+    sets.finishNow();
+    EXPECT_EQ(audio_->soundBank(), bank_);
+    EXPECT_EQ(sets.chosen(), "b");
+    EXPECT_EQ(mostAtOnce_.load(), 1);
+    EXPECT_FALSE(sets.choose("f"));
+    EXPECT_EQ(sets.chosen(), "b");
+    // "a" failed, but it had been chosen away: it never speaks up.
+    EXPECT_EQ(std::ftell(errors_), 0);
+}
+
+// The decoding here ends only when asked to stop: a switch that waited for it would never go.
+TEST_F(SoundSetSwitchAlone, GoingAwayAsksTheDecodingToStopWithoutWaitingForIt) {
+    SoundSetSwitch& sets = makeSwitch();
+    ASSERT_TRUE(sets.choose("c"));
+    while (running_ == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sets_.reset();
+    for (int i = 0; i < 5000 && stopped_ == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(stopped_.load(), 1);
+    EXPECT_EQ(running_.load(), 0);
+}
+
+TEST_F(SoundSetSwitchAlone, ChoosingTheBuiltInStopsTheDecoding) {
+    SoundSetSwitch& sets = makeSwitch();
+    ASSERT_TRUE(sets.choose("d"));
+    while (running_ == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(sets.choose(""));
+    EXPECT_FALSE(sets.loading());
+    while (stopped_ == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(audio_->soundBank(), builtInSoundBank());
+}
+
+// Exporting the built-in V12: once into a new folder, then never again over what it wrote.
+TEST(ExportingTheBuiltInMotor, WritesANewFolderAndThenRefusesWithOneLine) {
+    test::TemporaryFolder folder;
+    const fs::path target = folder.path() / "vorlage";
+    std::FILE* output = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    EXPECT_TRUE(exportBuiltInMotor(target.string(), output, errors));
+    EXPECT_EQ(fileText(output), "zendrov: der eingebaute V12 wurde als Motor nach „" +
+                                    target.string() + "“ geschrieben\n");
+    EXPECT_FALSE(exportBuiltInMotor(target.string(), output, errors));
+    EXPECT_EQ(fileText(errors), "zendrov: der Ordner „" + target.string() +
+                                    "“ ist nicht leer; es wurde nichts geschrieben\n");
+    std::fclose(output);
     std::fclose(errors);
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "app/shell_sound_sets.h"
 #include "app/shell_telemetry.h"
+#include "app/sound_set_switch.h"
 #include "app/step_report.h"
 #include "app/termination_signals.h"
 #include "app/window/display_probe.h"
@@ -61,9 +62,15 @@ int main(int argc, char* argv[]) {
             std::fputs(stepReport(shell).c_str(), stderr);
         };
     }
+    // A set to start with plays once it is decoded, with silence until then: never the built-in
+    // V12 first.
+    const SoundSetOptions soundSets = soundSetOptions(commandLine, processEnvironment);
+    if (startsWithASet(soundSets)) {
+        platform.startSoundBank = silentSoundBank();
+    }
     Shell shell(std::move(platform));
     if (startUp(shell)) {
-        attachSoundSets(shell, soundSetOptions(commandLine, processEnvironment));
+        attachSoundSets(shell, soundSets);
         // Streams and records every step from here on; gone before the shutdown, so that a
         // recording is finished whichever way the program ends.
         std::optional<ShellTelemetry> telemetry;

@@ -210,6 +210,9 @@ bool startUp(Shell& shell) {
     shell.settings = loadDriveSettings(shell.platform.settingsPath);
     const bool drawOwnFrames = windowsDrawOwnFrames();
     openMainWindow(shell, drawOwnFrames);
+    if (shell.platform.startSoundBank) {
+        shell.audio->useSoundBank(shell.platform.startSoundBank);
+    }
     shell.audio->loadSounds();
     loadDashboardImages(*shell.dashboard);
     createSettingsWindow(shell, drawOwnFrames);

@@ -56,6 +56,9 @@ struct ShellPlatform {
     /// Called after every simulation step, with the shell as the step left it; for tracing the
     /// simulation's pace from outside.
     std::function<void(const Shell&)> afterStep;
+    /// The sounds the engine starts with, in place of the built-in V12 (a silence while the
+    /// sound set to start with is decoded); the built-in V12 when null.
+    std::shared_ptr<const SoundBank> startSoundBank;
 };
 
 /// Everything of one run. Needs a QApplication for as long as it lives.

@@ -4,6 +4,7 @@
 
 #include "app/shell.h"
 #include "app/sound_set_switch.h"
+#include "app/window/failure_box.h"
 #include "app/window/main_window.h"
 #include "app/window/motor_menu.h"
 #include "audio/sound_sets/sound_set_discovery.h"
@@ -33,40 +34,40 @@ SoundSetOptions soundSetOptions(const CommandLine& commandLine,
     return options;
 }
 
-std::string unknownMotorLine(const std::string& folderName) {
-    return "zendrov: „" + folderName +
-           "“ ist kein spielbarer Motor unter zendrov/motoren/; es gilt die gespeicherte Wahl\n";
+bool startsWithASet(const SoundSetOptions& options) {
+    return options.commandLineFolder ? !options.commandLineFolder->empty()
+                                     : !rememberedFolder().empty();
 }
 
 void attachSoundSets(Shell& shell, const SoundSetOptions& options, std::FILE* errors) {
     std::vector<std::filesystem::path> places = options.places;
     shell.soundSets = std::make_unique<SoundSetSwitch>(
         *shell.audio, shell.dashboard.get(),
-        [places = std::move(places)] { return findSoundSets(places); }, loadSoundBank, errors);
+        [places = std::move(places)](const std::stop_token& stop) {
+            return findSoundSets(places, stop);
+        },
+        [](const std::filesystem::path& folder, const std::stop_token& stop) {
+            return loadSoundBank(folder, stop);
+        },
+        errors);
     SoundSetSwitch& sets = *shell.soundSets;
-    bool started = false;
-    if (options.commandLineFolder) {
-        started = sets.choose(*options.commandLineFolder);
-        if (!started) {
-            std::fputs(unknownMotorLine(*options.commandLineFolder).c_str(), errors);
-        }
-    }
-    if (!started) {
-        const std::string remembered = rememberedFolder();
-        if (!sets.choose(remembered)) {
-            const SoundSetEntry* set = sets.findSet(remembered);
-            std::fputs(fallBackLine(set != nullptr ? set->name : remembered,
-                                    set != nullptr ? set->reasons.front() : "der Ordner fehlt")
-                           .c_str(),
-                       errors);
-        }
-    }
-    sets.finishNow();
+    // Shown from the event loop, never in the middle of a frame's steps.
+    QObject::connect(
+        &sets, &SoundSetSwitch::failed, shell.mainWindow.get(),
+        [&shell](const QString& message) {
+            if (shell.platform.showFailure) {
+                shell.platform.showFailure(message);
+            } else {
+                showFailureBox(message);
+            }
+        },
+        Qt::QueuedConnection);
     new MotorMenu(*shell.mainWindow->motorMenu(), sets,
                   [&preferences = *shell.preferences](const std::string& folderName) {
                       preferences.write(QString::fromLatin1(kMotorPreference),
                                         QString::fromStdString(folderName));
                   });
+    sets.chooseAtStart(options.commandLineFolder, rememberedFolder());
 }
 
 bool exportBuiltInMotor(const std::string& folder, std::FILE* output, std::FILE* errors) {
@@ -79,8 +80,9 @@ bool exportBuiltInMotor(const std::string& folder, std::FILE* output, std::FILE*
         std::fputs(("zendrov: " + problem + "\n").c_str(), errors);
         return false;
     }
-    std::fputs(("zendrov: der eingebaute V12 steht als Motor in „" + folder + "“\n").c_str(),
-               output);
+    std::fputs(
+        ("zendrov: der eingebaute V12 wurde als Motor nach „" + folder + "“ geschrieben\n").c_str(),
+        output);
     return true;
 }
 

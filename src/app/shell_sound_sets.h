@@ -1,8 +1,8 @@
 #pragma once
 
 // The sound sets joined to a running shell: the "Motor" menu, the set to start with (from
-// --motor, else the one remembered), the choice remembered in the program's preferences, and the
-// switch between two steps of the frame.
+// --motor, else the one remembered), the choice remembered in the program's preferences, the
+// switch between two steps of the frame, and the "Fehler" box for a chosen set that cannot play.
 
 #include <cstdio>
 #include <filesystem>
@@ -31,12 +31,14 @@ struct SoundSetOptions {
 SoundSetOptions soundSetOptions(const CommandLine& commandLine,
                                 const EnvironmentReader& environment);
 
-/// Needs the shell started up, with its main window and audio. Chooses the set to start with and
-/// waits for it (before the first frame), and fills the "Motor" menu.
-void attachSoundSets(Shell& shell, const SoundSetOptions& options, std::FILE* errors = stderr);
+/// Whether the run starts with a set rather than the built-in V12 (as far as can be told before
+/// the sets are found): the engine then starts with silentSoundBank() (sound_set_switch.h).
+bool startsWithASet(const SoundSetOptions& options);
 
-/// The line when --motor names no usable set.
-std::string unknownMotorLine(const std::string& folderName);
+/// Needs the shell started up, with its main window and audio. Fills the "Motor" menu and starts
+/// looking for the sets and decoding the one to start with, away from the frames; the frames
+/// take them when they are ready.
+void attachSoundSets(Shell& shell, const SoundSetOptions& options, std::FILE* errors = stderr);
 
 /// Writes the built-in V12 as a sound set into `folder` for --motor-exportieren, with one line on
 /// `output` or, failing, on `errors`. True when it was written.

@@ -6,8 +6,6 @@
 
 #include <utility>
 
-#include "app/sound_set_switch.h"
-
 namespace zendrov {
 namespace {
 
@@ -23,12 +21,16 @@ QString reasonsText(const SoundSetEntry& set) {
 
 MotorMenu::MotorMenu(QMenu& menu, SoundSetSwitch& sets,
                      std::function<void(const std::string&)> chosen)
-    : QObject(&menu), menu_(menu), sets_(sets), chosen_(std::move(chosen)) {
+    : QObject(&menu), menu_(menu), sets_(&sets), chosen_(std::move(chosen)) {
     menu_.setToolTipsVisible(true);
     // The menu opens with the sets as last found; what a fresh look finds a few frames later
     // takes their place, in the open menu too, when it differs.
-    connect(&menu_, &QMenu::aboutToShow, this, [this] { sets_.startRescan(); });
-    sets_.onSetsChanged([this] { fill(); });
+    connect(&menu_, &QMenu::aboutToShow, this, [this] {
+        if (sets_) {
+            sets_->startRescan();
+        }
+    });
+    connect(&sets, &SoundSetSwitch::changed, this, &MotorMenu::fill);
     fill();
 }
 
@@ -38,14 +40,17 @@ void MotorMenu::fill() {
     for (QActionGroup* old : findChildren<QActionGroup*>()) {
         delete old;
     }
+    if (!sets_) {
+        return;
+    }
     auto* group = new QActionGroup(this);
     const auto addItem = [&](const QString& text, const std::string& folderName) {
         QAction* item = menu_.addAction(text);
         item->setCheckable(true);
-        item->setChecked(sets_.chosen() == folderName);
+        item->setChecked(sets_->chosen() == folderName);
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, folderName] {
-            if (sets_.choose(folderName)) {
+            if (sets_ && sets_->choose(folderName)) {
                 chosen_(folderName);
             }
             // Made anew once this item's signal is over: clearing the menu deletes the item.
@@ -54,10 +59,10 @@ void MotorMenu::fill() {
         return item;
     };
     addItem(QString::fromLatin1(kBuiltInMotorItem), "");
-    if (!sets_.sets().empty()) {
+    if (!sets_->sets().empty()) {
         menu_.addSeparator();
     }
-    for (const SoundSetEntry& set : sets_.sets()) {
+    for (const SoundSetEntry& set : sets_->sets()) {
         QAction* item = addItem(QString::fromStdString(set.name), set.folderName);
         if (!set.usable()) {
             item->setEnabled(false);

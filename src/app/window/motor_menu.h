@@ -6,24 +6,26 @@
 // shows up.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <string>
 
+#include "app/sound_set_switch.h"
+
 class QMenu;
 
 namespace zendrov {
-
-class SoundSetSwitch;
 
 /// The built-in V12's item.
 inline constexpr char kBuiltInMotorItem[] = "V12 (eingebaut)";
 
 class MotorMenu final : public QObject {
   public:
-    /// Fills `menu`; a choice goes to `sets` and then to `chosen` with the folder name ("" for
-    /// the built-in V12).
+    /// Fills `menu`, and fills it anew whenever `sets` changes; a choice goes to `sets` and then
+    /// to `chosen` with the folder name ("" for the built-in V12). Once `sets` has gone, the
+    /// items do nothing.
     MotorMenu(QMenu& menu, SoundSetSwitch& sets, std::function<void(const std::string&)> chosen);
 
     /// Makes the items anew from the sets as last found.
@@ -31,7 +33,7 @@ class MotorMenu final : public QObject {
 
   private:
     QMenu& menu_;
-    SoundSetSwitch& sets_;
+    QPointer<SoundSetSwitch> sets_;
     std::function<void(const std::string&)> chosen_;
 };
 

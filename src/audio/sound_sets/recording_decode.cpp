@@ -111,7 +111,8 @@ std::string recordingHeaderProblem(int channels, int sampleRate, int64_t frames)
     return {};
 }
 
-std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t> fileBytes) {
+std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t> fileBytes,
+                                                         const std::stop_token& stop) {
     MemoryFile memory{fileBytes};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info{};
@@ -131,6 +132,9 @@ std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t
     MonoRecording recording;
     recording.sampleRate = info.samplerate;
     while (true) {
+        if (stop.stop_requested()) {
+            return std::string(kStoppedReason);
+        }
         const sf_count_t frames = sf_readf_float(file.get(), block.data(), kBlockFrames);
         if (frames <= 0) {
             break;
@@ -156,7 +160,8 @@ std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t
     return recording;
 }
 
-std::vector<float> resampledLoop(std::span<const float> loop, int32_t fromRate, int32_t toRate) {
+std::vector<float> resampledLoop(std::span<const float> loop, int32_t fromRate, int32_t toRate,
+                                 const std::stop_token& stop) {
     if (loop.empty() || fromRate <= 0 || toRate <= 0) {
         return {};
     }
@@ -173,8 +178,14 @@ std::vector<float> resampledLoop(std::span<const float> loop, int32_t fromRate, 
     constexpr double kZeroCrossings = 16.0;
     const double reach = kZeroCrossings / cutoff;
     const auto taps = static_cast<int64_t>(std::ceil(reach));
+    // A block of output samples costs a few milliseconds at most, at the widest kernel: asked
+    // once a block, a stop is noticed before anyone waits long for it.
+    constexpr int64_t kSamplesBetweenStopChecks = 256;
     std::vector<float> out(static_cast<std::size_t>(outLength));
     for (int64_t k = 0; k < outLength; ++k) {
+        if (k % kSamplesBetweenStopChecks == 0 && stop.stop_requested()) {
+            return {};
+        }
         const double centre = static_cast<double>(k) * step;
         const auto nearest = static_cast<int64_t>(std::floor(centre));
         double sum = 0.0;
@@ -222,8 +233,8 @@ std::vector<uint8_t> monoWavImage(std::span<const float> samples, int32_t sample
 }
 
 std::variant<std::vector<uint8_t>, std::string> recordingAsWavImage(
-    std::span<const uint8_t> fileBytes, int32_t toRate) {
-    auto decoded = decodeRecording(fileBytes);
+    std::span<const uint8_t> fileBytes, int32_t toRate, const std::stop_token& stop) {
+    auto decoded = decodeRecording(fileBytes, stop);
     if (auto* reason = std::get_if<std::string>(&decoded)) {
         return std::move(*reason);
     }
@@ -231,7 +242,12 @@ std::variant<std::vector<uint8_t>, std::string> recordingAsWavImage(
     if (toRate == 0 || toRate == recording.sampleRate) {
         return monoWavImage(recording.samples, recording.sampleRate);
     }
-    return monoWavImage(resampledLoop(recording.samples, recording.sampleRate, toRate), toRate);
+    std::vector<float> resampled =
+        resampledLoop(recording.samples, recording.sampleRate, toRate, stop);
+    if (stop.stop_requested()) {
+        return std::string(kStoppedReason);
+    }
+    return monoWavImage(resampled, toRate);
 }
 
 }  // namespace zendrov

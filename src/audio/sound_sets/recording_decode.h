@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -36,22 +37,25 @@ struct MonoRecording {
 };
 
 /// The recording in `fileBytes`, channels averaged; or why it cannot be used (not a format
-/// libsndfile reads, more than two channels, a rate outside the range above, no samples, longer
-/// than kLongestRecordingSeconds).
-std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t> fileBytes);
+/// libsndfile reads, the header rule above, or more samples than the header said and than
+/// kLongestRecordingSeconds). Gives up with kStoppedReason between two blocks once `stop` asks.
+std::variant<MonoRecording, std::string> decodeRecording(std::span<const uint8_t> fileBytes,
+                                                         const std::stop_token& stop = {});
 
 /// `loop` played at `toRate`: the same sound, resampled with a windowed sinc that treats the
 /// samples as one turn of a loop, so the end still leads into the start. The length is the
-/// nearest whole number of samples (at least 1).
-std::vector<float> resampledLoop(std::span<const float> loop, int32_t fromRate, int32_t toRate);
+/// nearest whole number of samples (at least 1). Empty when `stop` asks before it is done.
+std::vector<float> resampledLoop(std::span<const float> loop, int32_t fromRate, int32_t toRate,
+                                 const std::stop_token& stop = {});
 
 /// A RIFF WAVE image of `samples` as 16-bit mono PCM at `sampleRate`, what the mixer loads;
 /// samples beyond -1..1 are limited to it and a NaN is silence.
 std::vector<uint8_t> monoWavImage(std::span<const float> samples, int32_t sampleRate);
 
 /// Decoded, mixed down and resampled to `toRate` (0 keeps the recording's own rate, as the
-/// effect sounds, which always play at it, do), then as a WAV image; or the reason.
+/// effect sounds, which always play at it, do), then as a WAV image; or the reason
+/// (kStoppedReason once `stop` asks).
 std::variant<std::vector<uint8_t>, std::string> recordingAsWavImage(
-    std::span<const uint8_t> fileBytes, int32_t toRate);
+    std::span<const uint8_t> fileBytes, int32_t toRate, const std::stop_token& stop = {});
 
 }  // namespace zendrov

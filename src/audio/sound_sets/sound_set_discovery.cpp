@@ -22,7 +22,8 @@ std::vector<fs::path> soundSetPlaces(const std::function<std::string(const char*
     return places;
 }
 
-std::vector<SoundSetEntry> findSoundSets(const std::vector<fs::path>& places) {
+std::vector<SoundSetEntry> findSoundSets(const std::vector<fs::path>& places,
+                                         const std::stop_token& stop) {
     std::vector<SoundSetEntry> sets;
     std::set<std::string> folderNames;
     for (const fs::path& place : places) {
@@ -42,6 +43,9 @@ std::vector<SoundSetEntry> findSoundSets(const std::vector<fs::path>& places) {
             folders.resize(static_cast<std::size_t>(kMostSetFolders));
         }
         for (const fs::path& folder : folders) {
+            if (stop.stop_requested()) {
+                return {};
+            }
             if (folderNames.insert(folder.filename().string()).second) {
                 sets.push_back(checkSoundSet(folder));
             }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ std::vector<std::filesystem::path> soundSetPlaces(
     const std::function<std::string(const char*)>& environment);
 
 /// Every set in `places`, checked, ordered by name; the first place wins a folder name found in
-/// two.
-std::vector<SoundSetEntry> findSoundSets(const std::vector<std::filesystem::path>& places);
+/// two. Nothing once `stop` asks, which it notices before each set.
+std::vector<SoundSetEntry> findSoundSets(const std::vector<std::filesystem::path>& places,
+                                         const std::stop_token& stop = {});
 
 }  // namespace zendrov

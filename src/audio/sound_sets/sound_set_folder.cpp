@@ -73,7 +73,8 @@ std::vector<std::string> namedFiles(const SoundSetDescription& set) {
 // The recording's WAV image at the voice's rate, or the reason naming the file.
 std::variant<std::vector<uint8_t>, std::string> recordingImage(const fs::path& folder,
                                                                const std::string& name,
-                                                               int32_t toRate) {
+                                                               int32_t toRate,
+                                                               const std::stop_token& stop) {
     auto file = setFile(folder, name);
     if (auto* reason = std::get_if<std::string>(&file)) {
         return std::move(*reason);
@@ -82,7 +83,7 @@ std::variant<std::vector<uint8_t>, std::string> recordingImage(const fs::path& f
     if (!bytes) {
         return "„" + name + "“ ist nicht lesbar";
     }
-    auto image = recordingAsWavImage(*bytes, toRate);
+    auto image = recordingAsWavImage(*bytes, toRate, stop);
     if (auto* reason = std::get_if<std::string>(&image)) {
         return "„" + name + "“: " + *reason;
     }
@@ -140,7 +141,8 @@ SoundSetEntry checkSoundSet(const fs::path& folder) {
     return entry;
 }
 
-std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(const fs::path& folder) {
+std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(
+    const fs::path& folder, const std::stop_token& stop) {
     const MotorIniReading reading = readSetMotorIni(folder);
     if (!reading.set) {
         return reading.reasons.front();
@@ -157,7 +159,10 @@ std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(const 
     });
     int sound = kFirstSetLoopSound;
     for (const SoundSetLayer& layer : layers) {
-        auto image = recordingImage(folder, layer.file, kVoiceSampleRate);
+        if (stop.stop_requested()) {
+            return std::string(kStoppedReason);
+        }
+        auto image = recordingImage(folder, layer.file, kVoiceSampleRate, stop);
         if (auto* reason = std::get_if<std::string>(&image)) {
             return std::move(*reason);
         }
@@ -176,8 +181,11 @@ std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(const 
         if (name->empty()) {
             continue;
         }
+        if (stop.stop_requested()) {
+            return std::string(kStoppedReason);
+        }
         // An effect plays at its own rate: it is never pitched.
-        auto image = recordingImage(folder, *name, 0);
+        auto image = recordingImage(folder, *name, 0, stop);
         if (auto* reason = std::get_if<std::string>(&image)) {
             return std::move(*reason);
         }

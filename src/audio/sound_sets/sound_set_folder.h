@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,8 +49,9 @@ MotorIniReading readSetMotorIni(const std::filesystem::path& folder);
 
 /// Decodes every recording of the set in `folder` to the voice's rate and builds its bank: the
 /// loops as sounds from kFirstSetLoopSound on, the effects it names in place of the built-in
-/// ones. Or the first reason it cannot be had.
+/// ones. Or the first reason it cannot be had; kStoppedReason once `stop` asks, which it notices
+/// before each recording and while decoding one.
 std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(
-    const std::filesystem::path& folder);
+    const std::filesystem::path& folder, const std::stop_token& stop = {});
 
 }  // namespace zendrov
