@@ -113,7 +113,7 @@ TEST_F(ShellSoundSetsTest, MotorStandsBetweenDateiAndExtrasAndListsEverySet) {
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
     EXPECT_EQ(menus[0]->menu()->actions().size(), 2);
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Motor"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Motor"));  // Alt+M opens it
     EXPECT_EQ(menus[2]->text(), QStringLiteral("Extras"));
 
     QStringList texts;
@@ -167,14 +167,21 @@ TEST_F(ShellSoundSetsTest, ChoosingASetSwitchesBetweenStepsLeavesTheEngineAndIsR
     EXPECT_EQ(errorText(), "");
 }
 
-TEST_F(ShellSoundSetsTest, ALoopTooLongToPlayIsListedGreyed) {
+TEST_F(ShellSoundSetsTest, NamesShowAsWrittenAndALoopTooLongToPlayIsGreyed) {
+    fs::copy(place_.path() / "v8", place_.path() / "acdc");
+    writeText(place_.path() / "acdc" / "Motor.ini",
+              "Name = AC&DC\nZylinder = 8\nTakte = 4\nSchicht = a.flac, 2000, Last\n");
     fs::create_directories(place_.path() / "lang");
     ASSERT_TRUE(writeRecording(place_.path() / "lang" / "lang.wav",
-                               SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 40.0,
-                               test::sine(100.0)));
+                               SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 40.0, test::sine(100.0)));
     writeText(place_.path() / "lang" / "Motor.ini",
               "Name = Lang\nZylinder = 8\nTakte = 4\nSchicht = lang.wav, 900, Schub\n");
     attached();
+
+    // An '&' in a menu item's text marks its Alt key; the name's own is shown as written.
+    ASSERT_NE(item("AC&&DC"), nullptr);
+    EXPECT_EQ(item("AC&&DC")->iconText(), QStringLiteral("AC&DC"));
+    EXPECT_TRUE(item("AC&&DC")->isEnabled());
     ASSERT_NE(item("Lang"), nullptr);
     EXPECT_FALSE(item("Lang")->isEnabled());
     EXPECT_EQ(item("Lang")->toolTip(), QStringLiteral("„lang.wav“: länger als 30 Sekunden"));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sound sets end to end, under a private Xvfb with openbox and a private $XDG_DATA_HOME: the
-# built-in V12 written out by --motor-exportieren and copied under zendrov/motoren/ is chosen in
-# the "Motor" menu and remembered in the preferences, never in the settings file; a set of its
+# built-in V12 written out by --motor-exportieren (which refuses to write over it a second time),
+# given a name and badge of its own and copied under zendrov/motoren/, is chosen in the "Motor"
+# menu and remembered in the preferences, never in the settings file; a set of its
 # own with the badge "V8" (made by sox) puts "V8" on both dials when started with --motor; an
 # unknown --motor NAME gives one German line on standard error and the remembered set. Exit code
 # 77 when the X tools are missing.
@@ -34,7 +35,20 @@ trap cleanup EXIT
 [ -s "$workdir/vorlage/Motor.ini" ] || x_session_fail "the template has no Motor.ini"
 (($(find "$workdir/vorlage" -name '*.wav' | wc -l) == 15)) ||
     x_session_fail "the template does not hold the twelve loops and three effects"
+# Run again over the template, as a user's set made from it would be: refused with one German
+# line, and not one byte or time of a file changed.
+(cd "$workdir/vorlage" && find . -type f -printf '%p %s %T@\n' | sort && cat ./*) >"$workdir/before.txt"
+if "$program" --motor-exportieren "$workdir/vorlage" >"$workdir/again.txt" 2>"$workdir/again-errors.txt"; then
+    x_session_fail "a second export into the same folder succeeded"
+fi
+(($(wc -l <"$workdir/again-errors.txt") == 1)) && grep -q '^zendrov: der Ordner .* ist nicht leer' "$workdir/again-errors.txt" ||
+    x_session_fail "a second export: $(cat "$workdir/again-errors.txt")"
+(cd "$workdir/vorlage" && find . -type f -printf '%p %s %T@\n' | sort && cat ./*) >"$workdir/after.txt"
+cmp -s "$workdir/before.txt" "$workdir/after.txt" || x_session_fail "a second export changed the template"
+# The template gets a name and badge of its own, so that what the menu and the dials show tells it
+# from the built-in engine: "Auspuff T12" sorts first among the sets, "T12" is on both dials.
 cp -r "$workdir/vorlage" "$sets/vorlage"
+sed -i 's/^Name = .*/Name = Auspuff T12/; s/^Abzeichen = .*/Abzeichen = T12/' "$sets/vorlage/Motor.ini"
 
 # A V8 of two loops made by sox (a 16-bit FLAC and a 24-bit WAV), and a set without any loop.
 mkdir -p "$sets/v8" "$sets/kaputt"
@@ -104,20 +118,23 @@ differing_pixels() {
     compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true
 }
 
-# 1. Choosing the template in the menu: "V12 (eingebaut)", then the sets by name ("E2E V8", the
-# greyed "Kaputt", passed over, and "V12 (Vorlage)").
+# 1. Choosing the template in the menu: "V12 (eingebaut)", then the sets by name ("Auspuff T12",
+# "E2E V8" and the greyed "Kaputt"). One step down is the template only when the menu lists it
+# by its own name: as "V12 (Vorlage)" it would come last, and the step would choose the V8.
 start_program menu
 badges builtin
 x_session_open_datei_menu "$main" >/dev/null
 xdotool key Right
 sleep 0.5
 import -window root "$shots/motor-menu.png"
-xdotool key Down Down Return
+xdotool key Down Return
 sleep 1
 grep -q '^ordner=vorlage$' "$workdir/config/zendrov/zendrov.conf" ||
     x_session_fail "choosing the template in the menu was not remembered: $(cat "$workdir/config/zendrov/zendrov.conf" 2>/dev/null)"
 badges template
 quit_program menu
+changed=$(differing_pixels builtin template)
+((changed > 100)) || x_session_fail "the template's badge T12 is not drawn (only $changed pixels differ from V12)"
 ! grep -q '^zendrov:' "$workdir/stderr-menu.txt" || x_session_fail "menu: $(cat "$workdir/stderr-menu.txt")"
 [ ! -e "$workdir/run/Zendrov Settings.ini" ] || x_session_fail "the settings file was written"
 echo "  the exported template is listed, chosen in the menu and remembered"
@@ -141,7 +158,7 @@ grep '^zendrov:' "$workdir/stderr-unknown.txt" >"$workdir/lines-unknown.txt" || 
 (($(wc -l <"$workdir/lines-unknown.txt") == 1)) &&
     grep -q 'gibt-es-nicht.*es gilt die gespeicherte Wahl' "$workdir/lines-unknown.txt" ||
     x_session_fail "unknown name: $(cat "$workdir/stderr-unknown.txt")"
-# The remembered template draws "V12" again, as the built-in voice does.
+# The remembered template draws its "T12" again, not the built-in "V12".
 same=$(differing_pixels template unknown)
 ((same < 50)) || x_session_fail "an unknown name did not fall back to the template ($same pixels;" \
     "windows $(identify -format '%wx%h ' "$shots/template-window.png" "$shots/unknown-window.png"))"

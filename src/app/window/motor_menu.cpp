@@ -17,11 +17,17 @@ QString reasonsText(const SoundSetEntry& set) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// A menu item's text marks its Alt key with '&': a name's own '&' is written twice to be shown.
+QString itemText(const std::string& name) {
+    return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
 
 MotorMenu::MotorMenu(QMenu& menu, SoundSetSwitch& sets,
                      std::function<void(const std::string&)> chosen)
     : QObject(&menu), menu_(menu), sets_(&sets), chosen_(std::move(chosen)) {
+    menu_.setTitle(QStringLiteral("&Motor"));
     menu_.setToolTipsVisible(true);
     // The menu opens with the sets as last found; what a fresh look finds a few frames later
     // takes their place, in the open menu too, when it differs.
@@ -63,7 +69,7 @@ void MotorMenu::fill() {
         menu_.addSeparator();
     }
     for (const SoundSetEntry& set : sets_->sets()) {
-        QAction* item = addItem(QString::fromStdString(set.name), set.folderName);
+        QAction* item = addItem(itemText(set.name), set.folderName);
         if (!set.usable()) {
             item->setEnabled(false);
             item->setToolTip(reasonsText(set));
