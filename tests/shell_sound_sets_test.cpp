@@ -210,6 +210,22 @@ TEST_F(ShellSoundSetsTest, TheRememberedSetFollowsTheFirstFramesWithSilenceUntil
     EXPECT_EQ(shell.dashboard->badge, QStringLiteral("V8"));
     EXPECT_TRUE(item("Acht")->isChecked());
     EXPECT_EQ(errorText(), "");
+
+    // The voice that played the silence goes on with the set's loops: one of them moves on.
+    const auto positions = [&shell] {
+        std::vector<std::optional<int32_t>> at;
+        for (const VoiceLoop& loop : shell.audio->soundBank()->voice.loops) {
+            at.push_back(shell.mixer->mainPosition(loop.sound));
+        }
+        return at;
+    };
+    const std::vector<std::optional<int32_t>> before = positions();
+    bool moved = false;
+    for (int frame = 0; frame < 300 && !moved; ++frame) {
+        ASSERT_TRUE(runFrame(shell));
+        moved = positions() != before;
+    }
+    EXPECT_TRUE(moved);
 }
 
 TEST_F(ShellSoundSetsTest, ARememberedSetThatIsGoneGivesTheBuiltInAfterTheSilence) {
