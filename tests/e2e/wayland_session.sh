@@ -2,14 +2,17 @@
 # by the measuring scripts. The compositor gets a runtime directory and a socket name of its own,
 # so that parallel runs never meet; wayland_session_stop, run from the caller's EXIT trap, ends it.
 
+# shellcheck source=skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+
 WAYLAND_SESSION_PID=""
 WAYLAND_SESSION_RUNTIME_DIR=""
 
-# Ends the calling test as skipped (exit code 77) when Qt's Wayland platform plugin is missing.
+# Ends the calling test as skipped (a failure under CI, see skip.sh) when Qt's Wayland platform
+# plugin is missing.
 wayland_session_require_qt_plugin() {
     if ! find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | grep -q .; then
-        echo "SKIP: Qt's Wayland plugin is not installed"
-        exit 77
+        e2e_skip "Qt's Wayland plugin is not installed"
     fi
 }
 

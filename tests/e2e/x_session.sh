@@ -2,13 +2,17 @@
 # scripts/measure-frame-rate. Every wait has a limit; every process started here is ended by
 # x_session_stop, which the caller runs from an EXIT trap.
 
+# shellcheck source=skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+
 X_SESSION_PIDS=()
 
-# Ends the calling test as skipped (exit code 77) when one of the named tools is missing.
+# Ends the calling test as skipped (a failure under CI, see skip.sh) when one of the named tools is
+# missing.
 x_session_require_tools() {
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
 }
 
