@@ -35,6 +35,7 @@ cleanup() {
     rm -rf "$workdir"
 }
 trap cleanup EXIT
+x_session_private_folders "$workdir"
 
 x_session_start_xvfb
 x_session_start_window_manager
