@@ -453,6 +453,32 @@ TEST_F(RatioFrame, ABadgeBlownUpFromRatioOneIsNotSharpAtRatioTwo) {
     EXPECT_GT(badgeInk(blownUp, kTachometerBadge, 2.0).greyShare, native * 1.3);
 }
 
+// The window moves to a screen of another ratio while a set's badge stands on the dials: the
+// badge stays, drawn afresh at the new ratio, and comes back as it was on the first screen.
+TEST_F(BadgeFrame, IsKeptWhenTheWindowMovesToAScreenOfAnotherRatio) {
+    start(2.0);
+    useBadge(dashboard_, QStringLiteral("V8"));
+    const QImage startedAtTwo = background();
+    dashboard_ = Dashboard{};
+    surface_ = DrawingSurface{};
+    start(1.0);
+    useBadge(dashboard_, QStringLiteral("V8"));
+    const QImage startedAtOne = background();
+
+    useDeviceRatio(surface_, dashboard_, 2.0);
+    ratio_ = 2.0;
+    EXPECT_EQ(dashboard_.badge, QStringLiteral("V8"));
+    const QImage movedToTwo = background();
+    EXPECT_EQ(movedToTwo.size(), QSize(1132, 440));
+    EXPECT_EQ(movedToTwo, startedAtTwo);
+    // "V8" is two characters in the box of the three of "V12": well under 43 logical pixels wide.
+    EXPECT_LT(badgeInk(movedToTwo, kTachometerBadge, 2.0).bounds.width(), 0.7 * 43 * 2);
+
+    useDeviceRatio(surface_, dashboard_, 1.0);
+    ratio_ = 1.0;
+    EXPECT_EQ(background(), startedAtOne);
+}
+
 // A sound set's dials are drawn on the thread that decodes the set, and handed over later.
 TEST_F(BadgeFrame, DialsDrawnAheadOnAnotherThreadShowAsUseBadgeDrawsThem) {
     start(2.0);

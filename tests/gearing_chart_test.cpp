@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,7 +118,10 @@ TEST(ChartOfOverlappingGears, ShowsTheUpShiftThatRaisesTheEngineSpeed) {
     const GearingChart chart = gearingChart(settings);
     ASSERT_TRUE(chart.lines[0].rpmAfterUpShift);
     EXPECT_GT(*chart.lines[0].rpmAfterUpShift, chart.lines[0].topRpm);
-    EXPECT_EQ(*chart.lines[0].rpmAfterUpShift, revMatchedRpm(chart.lines[0].topRpm, 3.0f, 3.2f));
+    // First gear peaks at 7322 U/min; at the same road speed in a gear of 3,2 the engine turns
+    // 7322 / 3,0 x 3,2 = 7810,1 U/min.
+    EXPECT_EQ(chart.lines[0].topRpm, 7322);
+    EXPECT_EQ(*chart.lines[0].rpmAfterUpShift, 7810);
 }
 
 TEST(ChartWithAGap, ShowsNoUpShiftIntoAGearWithoutALine) {
@@ -131,42 +135,76 @@ TEST(ChartWithAGap, ShowsNoUpShiftIntoAGearWithoutALine) {
 
 // --- The chart against the drivetrain --------------------------------------------------------
 
+// Each line of the default chart, worked out by hand. A gear's line ends at its limiter peak: from
+// the cut at 7500 - 500 = 7000 U/min, full throttle adds ratio x gain + rpm / divisor a step
+// (first gear 3,0 x 6 + rpm / 200: 7053, 7106, 7160, 7214, 7268, 7322) until the band from 7300
+// U/min; the road speed there is rpm / (ratio x 3,5) wheel turns a minute, times 2000 mm x 3,6 /
+// 60000 (first gear 7322 / 10,5 x 0,12 = 83,68 km/h). The up-shift there lands on the next
+// gear's line at the same road speed: rpm / ratio x next ratio (7322 / 3,0 x 2,3 = 5613,5).
+struct LineCase {
+    const char* name;
+    int gear;
+    int32_t topRpm;
+    float topSpeedKmh;
+    std::optional<int32_t> rpmAfterUpShift;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const LineCase kDefaultLines[] = {
+    {"First", 1, 7322, 83.68f, 5614},  {"Second", 2, 7318, 109.09f, 5409},
+    {"Third", 3, 7321, 147.65f, 5598}, {"Fourth", 4, 7306, 192.69f, 5620},
+    {"Fifth", 5, 7308, 250.56f, 5846}, {"Sixth", 6, 7308, 313.20f, std::nullopt},
+};
+
+class DefaultChartLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(DefaultChartLine, EndsAtItsLimiterPeakAndDropsToTheNextGear) {
+    const GearingChart chart = gearingChart(defaultDriveSettings());
+    ASSERT_EQ(chart.lines.size(), 6u);
+    const GearLine& line = chart.lines[static_cast<std::size_t>(GetParam().gear - 1)];
+    EXPECT_EQ(line.gear, GetParam().gear);
+    EXPECT_EQ(line.topRpm, GetParam().topRpm);
+    EXPECT_NEAR(line.topSpeedKmh, GetParam().topSpeedKmh, 0.005);
+    EXPECT_EQ(line.rpmAfterUpShift, GetParam().rpmAfterUpShift);
+    // 313,2 km/h and the band's 7700 U/min with 8 % room, in round ticks.
+    EXPECT_EQ(chart.axes.speedEndKmh, 400.0);
+    EXPECT_EQ(chart.axes.speedTickKmh, 100.0);
+    EXPECT_EQ(chart.axes.rpmEnd, 10000.0);
+    EXPECT_EQ(chart.axes.rpmTick, 2000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefaultChartLine, testing::ValuesIn(kDefaultLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // At a device pixel ratio of 2 a device pixel is half a logical one.
 constexpr double kDevicePixel = 0.5;
 const PlotArea kArea{58.0, 22.0, 518.0, 262.0};
 
-// The line is drawn straight from the origin to its top; where it crosses each road speed the
-// drivetrain gives for an engine speed, it is at that engine speed, to within a device pixel.
-TEST(ChartLines, PassThroughTheEngineSpeedsTheDrivetrainComputes) {
-    const DriveSettings settings = defaultDriveSettings();
-    const GearingChart chart = gearingChart(settings);
-    ASSERT_EQ(chart.lines.size(), 6u);
-    for (const GearLine& line : chart.lines) {
-        const double x0 = plotX(kArea, chart.axes, 0.0);
-        const double y0 = plotY(kArea, chart.axes, 0.0);
-        const double x1 = plotX(kArea, chart.axes, line.topSpeedKmh);
-        const double y1 = plotY(kArea, chart.axes, line.topRpm);
-        for (const int32_t rpm : {1500, 3500, 6000}) {
-            const double speed = roadSpeedKmh(rpm, line.ratio, settings);
-            const double x = plotX(kArea, chart.axes, speed);
-            const double yOnLine = y0 + (y1 - y0) * (x - x0) / (x1 - x0);
-            EXPECT_NEAR(yOnLine, plotY(kArea, chart.axes, rpm), kDevicePixel)
-                << "gear " << line.gear << " at " << rpm << " rpm";
-        }
-    }
-    // First gear engaged from rolling in neutral takes the engine speed of its line.
+// Where first gear's line stands at `speedKmh`, in the plot: straight from the origin, at the
+// bottom left corner (58, 284), to its top at 83,68 km/h and 7322 U/min, on axes of 400 km/h and
+// 10 000 U/min across 518 x 262 pixels.
+double firstGearLineY(double speedKmh) {
+    const double topX = 518.0 * 83.68 / 400.0;
+    const double topY = 262.0 * 7322.0 / 10000.0;
+    return 284.0 - topY * (518.0 * speedKmh / 400.0) / topX;
+}
+
+// Engaged from rolling in neutral, first gear takes the engine speed its line shows at the road
+// speed, to within a device pixel.
+TEST(ChartLines, PassThroughTheEngineSpeedTheDrivetrainTakes) {
+    const GearingChart chart = gearingChart(defaultDriveSettings());
+    EXPECT_NEAR(plotX(kArea, chart.axes, 83.68), 58.0 + 108.36, 0.01);
+    EXPECT_NEAR(plotY(kArea, chart.axes, 7322.0), 284.0 - 191.84, 0.01);
     DrivetrainRig rig({.rpm = 1000, .speedKmh = 50.0f}, {keysDown({KeyCode::Up}), keysDown({})});
     rig.runFrame();
     rig.runFrame();
     ASSERT_EQ(rig.state.gear, 1);
-    const GearLine& first = chart.lines[0];
-    const double x = plotX(kArea, chart.axes, rig.state.speedKmh);
-    const double yOnLine =
-        plotY(kArea, chart.axes, 0.0) +
-        (plotY(kArea, chart.axes, first.topRpm) - plotY(kArea, chart.axes, 0.0)) *
-            (x - plotX(kArea, chart.axes, 0.0)) /
-            (plotX(kArea, chart.axes, first.topSpeedKmh) - plotX(kArea, chart.axes, 0.0));
-    EXPECT_NEAR(yOnLine, plotY(kArea, chart.axes, rig.state.rpm), kDevicePixel);
+    // In first gear the engine turns at the road speed / 0,12 x 3,0 x 3,5, to the whole U/min
+    // (one U/min is 0,0114 km/h): near 50 km/h, near 4375 U/min.
+    EXPECT_NEAR(rig.state.speedKmh, rig.state.rpm / 10.5 * 0.12, 0.0115);
+    EXPECT_NEAR(rig.state.rpm, 4375, 50);
+    EXPECT_NEAR(firstGearLineY(rig.state.speedKmh), 284.0 - 262.0 * rig.state.rpm / 10000.0,
+                kDevicePixel);
 }
 
 // Holding W in a gear until the limiter has cut a few times: the fastest the car then goes is
@@ -193,13 +231,6 @@ TEST(ChartTopSpeeds, AreWhatTheSimulationReachesAtTheLimiter) {
         ASSERT_EQ(cuts, 4) << "gear " << line.gear;
         EXPECT_NEAR(fastestAfterFirstCut, line.topSpeedKmh, 0.5) << "gear " << line.gear;
         EXPECT_EQ(peakRpm, line.topRpm) << "gear " << line.gear;
-        // The drop lands on the next gear's line at the same road speed.
-        if (line.rpmAfterUpShift) {
-            const float nextRatio = gearRatioOf(defaultDriveSettings(), line.gear + 1);
-            EXPECT_NEAR(roadSpeedKmh(*line.rpmAfterUpShift, nextRatio, defaultDriveSettings()),
-                        line.topSpeedKmh, 0.05)
-                << "gear " << line.gear;
-        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,9 +79,41 @@ TEST_F(GearingWindowOfTheShell, ShowsTheLiveSettingsSolidAndNoPreviewWithoutTheD
     EXPECT_FALSE(window().previewChart());
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Getriebe"));
     EXPECT_EQ(window().table()->item(0, 1)->text(), QStringLiteral("2,30"));
-    EXPECT_EQ(window().table()->item(1, 0)->text(),
-              QString::fromStdString(germanNumber(window().liveChart().lines[0].topSpeedKmh, 1) +
-                                     " km/h"));
+    // First gear peaks at 7322 U/min: 7322 / (3,0 x 3,5) x 2000 mm x 3,6 / 60000 = 83,68 km/h;
+    // an up-shift there lands second gear at 7322 / 3,0 x 2,3 = 5613,5 U/min.
+    EXPECT_EQ(window().table()->item(1, 0)->text(), QStringLiteral("83,7 km/h"));
+    EXPECT_EQ(window().table()->item(2, 0)->text(), QStringLiteral("5614 U/min"));
+    EXPECT_EQ(window().table()->item(2, 5)->text(), QStringLiteral("–"));
+    EXPECT_EQ(window().table()->verticalHeaderItem(2)->text(),
+              QStringLiteral("Nach dem Hochschalten"));
+}
+
+// The last run's and the best times stand in columns, each mark's two times one above the other,
+// whatever the font: a grid, not spaces.
+TEST_F(GearingWindowOfTheShell, ShowsTheTimesInColumnsUnderTheirMarks) {
+    shell->acceleration.last[0] = 207;  // 3,45 s
+    shell->acceleration.best[0] = 195;  // 3,25 s
+    ASSERT_TRUE(runFrame(*shell));
+    const auto labelWithText = [this](const QString& text) -> QLabel* {
+        for (QLabel* label : window().findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                return label;
+            }
+        }
+        return nullptr;
+    };
+    QLabel* lastTitle = labelWithText(QStringLiteral("Letzter Lauf:"));
+    QLabel* bestTitle = labelWithText(QStringLiteral("Bestzeiten:"));
+    QLabel* last50 = labelWithText(QStringLiteral("0–50 km/h: 3,45 s"));
+    QLabel* best50 = labelWithText(QStringLiteral("0–50 km/h: 3,25 s"));
+    QLabel* last150 = labelWithText(QStringLiteral("0–150 km/h: –"));
+    ASSERT_TRUE(lastTitle && bestTitle && last50 && best50 && last150);
+    EXPECT_EQ(lastTitle->x(), bestTitle->x());
+    EXPECT_EQ(last50->x(), best50->x());
+    EXPECT_LT(last50->y(), best50->y());
+    EXPECT_GT(last50->x(),
+              std::max(lastTitle->x() + lastTitle->width(), bestTitle->x() + bestTitle->width()));
+    EXPECT_GT(last150->x(), last50->x() + last50->width());
 }
 
 // Typed values move the dashed lines within one frame, read as "Speichern" reads them (a comma

@@ -111,10 +111,10 @@ TEST_F(ShellSoundSetsTest, MotorStandsBetweenDateiAndExtrasAndListsEverySet) {
     attached();
     const QList<QAction*> menus = shell_->mainWindow->menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(menus[0]->menu()->actions().size(), 2);
     EXPECT_EQ(menus[1]->text(), QStringLiteral("&Motor"));  // Alt+M opens it
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Extras"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("E&xtras"));
 
     QStringList texts;
     for (QAction* action : motorMenu().actions()) {

@@ -4,9 +4,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "app/window/main_window.h"
@@ -109,8 +111,8 @@ TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainTextAndExtrasFollows
     Shell& shell = startedShell();
     const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("E&xtras"));
     QAction* gearing = nullptr;
     for (QAction* item : menus[1]->menu()->actions()) {
         if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Getriebediagramm")) {
@@ -125,12 +127,59 @@ TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainTextAndExtrasFollows
     EXPECT_TRUE(shell.gearingWindow->isVisible());
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("Einstellungen"));
-    EXPECT_EQ(items[1]->text(), QStringLiteral("Beenden"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&Einstellungen"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("&Beenden"));
     for (const QAction* item : items) {
         EXPECT_TRUE(item->shortcut().isEmpty());
         EXPECT_TRUE(item->icon().isNull());
         EXPECT_FALSE(item->isCheckable());
+    }
+}
+
+// The underlined letter of an entry: the one after its single "&" ("&&" is a plain ampersand).
+std::optional<QChar> mnemonicOf(const QString& text) {
+    std::optional<QChar> letter;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            continue;
+        }
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (letter) {
+            return std::nullopt;  // two marks: Qt takes the first, a slip all the same
+        }
+        letter = text[i + 1].toLower();
+    }
+    return letter;
+}
+
+// Alt and a letter opens each menu and chooses each item: every entry of the menu bar and of its
+// Datei and Extras menus has a letter of its own within its menu.
+TEST_F(StartUp, EveryMenuAndItemHasItsOwnAltLetter) {
+    Shell& shell = startedShell();
+    const auto expectOwnLetters = [](const QList<QAction*>& entries, const char* where) {
+        QSet<QChar> letters;
+        for (const QAction* entry : entries) {
+            if (entry->isSeparator()) {
+                continue;
+            }
+            const std::optional<QChar> letter = mnemonicOf(entry->text());
+            ASSERT_TRUE(letter) << where << ": " << entry->text().toStdString();
+            EXPECT_TRUE(letter->isLetter()) << entry->text().toStdString();
+            EXPECT_FALSE(letters.contains(*letter)) << where << ": " << entry->text().toStdString();
+            letters.insert(*letter);
+        }
+    };
+    const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
+    expectOwnLetters(menus, "menu bar");
+    expectOwnLetters(menus[0]->menu()->actions(), "Datei");
+    expectOwnLetters(shell.mainWindow->extrasMenu()->actions(), "Extras");
+    // None takes a driving key: W, E and S.
+    for (const QAction* menu : menus) {
+        EXPECT_FALSE(QStringLiteral("wes").contains(mnemonicOf(menu->text()).value_or(QChar())))
+            << menu->text().toStdString();
     }
 }
 

@@ -65,16 +65,20 @@ TEST_P(StepsOnADisplay, RunSixtyStepsASecondInEvenlySpreadFrames) {
     EXPECT_EQ(display.mostPerFrame, GetParam().mostPerFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StepsOnADisplay,
-                         testing::Values(RateCase{"Sixty", 60.0, 1, 1},
-                                         RateCase{"OfficeSeventyFive", 75.0, 0, 1},
-                                         RateCase{"HundredTwenty", 120.0, 0, 1},
-                                         RateCase{"HundredFortyFour", 144.0, 0, 1},
-                                         RateCase{"GamingLaptopHundredSixtyFive", 165.0, 0, 1},
-                                         RateCase{"Thirty", 30.0, 2, 2},
-                                         RateCase{"Fifty", 50.0, 1, 2},
-                                         RateCase{"Thousand", 1000.0, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepsOnADisplay,
+    testing::Values(RateCase{"Sixty", 60.0, 1, 1}, RateCase{"OfficeSeventyFive", 75.0, 0, 1},
+                    RateCase{"HundredTwenty", 120.0, 0, 1},
+                    RateCase{"HundredFortyFour", 144.0, 0, 1},
+                    RateCase{"GamingLaptopHundredSixtyFive", 165.0, 0, 1},
+                    RateCase{"Thirty", 30.0, 2, 2}, RateCase{"Fifty", 50.0, 1, 2},
+                    // The slowest display the pace holds on: the most
+                    // steps a frame runs, every frame.
+                    RateCase{"Twenty", 20.0, 3, 3},
+                    // Just outside the 1 Hz band round 60: time counted.
+                    RateCase{"JustBelowTheBand", 58.5, 1, 2},
+                    RateCase{"JustAboveTheBand", 61.5, 0, 1}, RateCase{"Thousand", 1000.0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Within 1 Hz of 60 the refresh is the clock: one step per frame, however the frames fall.
 TEST(StepsNearSixtyHertz, AreOnePerFrameWithoutCountingTime) {
@@ -86,6 +90,49 @@ TEST(StepsNearSixtyHertz, AreOnePerFrameWithoutCountingTime) {
         EXPECT_EQ(display.fewestPerFrame, 1) << hz;
     }
 }
+
+TEST(StepsJustOutsideTheBandRoundSixty, AreCounted) {
+    for (const double hz : {58.5, 61.5}) {
+        StepScheduler scheduler;
+        scheduler.setRefreshRate(hz);
+        EXPECT_FALSE(scheduler.oneStepPerFrame()) << hz;
+    }
+}
+
+// Frames presented at exact step times, in steps of 1/60 s after the first.
+struct StallCase {
+    const char* name;
+    int gapInSteps;
+    int stepsRun;
+    friend void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StepsAfterAGap : public testing::TestWithParam<StallCase> {};
+
+// A frame on a 144 Hz screen comes `gapInSteps` steps after the one before: up to three steps
+// it runs them all; from four on the loop counts as stalled and the frame runs one.
+TEST_P(StepsAfterAGap, AreRunUpToThreeAndDroppedFromFour) {
+    // `steps` sixtieths of a second, to the nanosecond below (one step is 16 666 666 ns).
+    const auto stepTime = [](int steps) {
+        return std::chrono::nanoseconds(steps * 1'000'000'000LL / 60);
+    };
+    StepScheduler scheduler;
+    scheduler.setRefreshRate(144.0);
+    const TimePoint first = TimePoint{} + 1h;
+    ASSERT_EQ(scheduler.stepsForFrame(first), 1);
+    ASSERT_EQ(scheduler.stepsForFrame(first + stepTime(1)), 1);
+    const TimePoint afterGap = first + stepTime(1 + GetParam().gapInSteps);
+    EXPECT_EQ(scheduler.stepsForFrame(afterGap), GetParam().stepsRun);
+    // Worked for four: the frame at 5/60 s (83 333 333 ns) has steps 0 to 5 due, six, of which
+    // two ran; four more are past the most a frame runs. One step later, one more is due.
+    EXPECT_EQ(scheduler.stepsForFrame(afterGap + stepTime(1)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StepsAfterAGap,
+                         testing::Values(StallCase{"TwoSteps", 2, 2}, StallCase{"ThreeSteps", 3, 3},
+                                         StallCase{"ExactlyFourSteps", 4, 1},
+                                         StallCase{"FiveSteps", 5, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StepsAfterAStall, AreDroppedAndTheFrameRunsOne) {
     Display display(144.0);

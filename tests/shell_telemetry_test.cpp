@@ -278,9 +278,9 @@ TEST_F(ShellTelemetryTest, TheMenuHasDateiWithItsTwoItemsThenExtras) {
     Shell& shell = startWith(std::nullopt);
     const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(menus[0]->menu()->actions().size(), 2);
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("E&xtras"));
     EXPECT_EQ(menus[1]->menu(), shell.mainWindow->extrasMenu());
     for (const char* item : {"Telemetrie senden", "Fahrt aufzeichnen..."}) {
         QAction* action = extrasItem(shell, QString::fromUtf8(item));

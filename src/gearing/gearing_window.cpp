@@ -1,5 +1,6 @@
 #include "gearing/gearing_window.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSettings>
@@ -21,6 +22,8 @@ constexpr int kHeight = 420;
 constexpr char kGeometryKey[] = "getriebe/geometry";
 // Room above and below a table row's text, pixels.
 constexpr int kRowPadding = 6;
+// Room between the columns of acceleration times, pixels.
+constexpr int kTimesColumnGap = 18;
 
 enum TableRow { kRatioRow, kTopSpeedRow, kAfterUpShiftRow, kRowCount };
 
@@ -36,12 +39,8 @@ QString stepsText(const std::optional<int64_t>& steps) {
     return steps ? text(germanNumber(secondsOfSteps(*steps), 2) + " s") : QStringLiteral("–");
 }
 
-QString marksLine(const QString& title, const MarkSteps& marks) {
-    QString line = title;
-    for (std::size_t mark = 0; mark < marks.size(); ++mark) {
-        line += QStringLiteral("   %1: %2").arg(markName(mark), stepsText(marks[mark]));
-    }
-    return line;
+QString markText(std::size_t mark, const std::optional<int64_t>& steps) {
+    return QStringLiteral("%1: %2").arg(markName(mark), stepsText(steps));
 }
 
 bool sameTimes(const AccelerationTimes& a, const AccelerationTimes& b) {
@@ -68,7 +67,7 @@ GearingWindow::GearingWindow(QWidget* parent, PreferenceWriter* preferences)
     table_->setFocusPolicy(Qt::NoFocus);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setVerticalHeaderLabels({QStringLiteral("Übersetzung"), QStringLiteral("Höchstgeschw."),
-                                     QStringLiteral("Nach Hochschalten")});
+                                     QStringLiteral("Nach dem Hochschalten")});
     QStringList gears;
     for (int gear = 1; gear <= kGearCount; ++gear) {
         gears << QStringLiteral("%1. Gang").arg(gear);
@@ -90,7 +89,23 @@ GearingWindow::GearingWindow(QWidget* parent, PreferenceWriter* preferences)
     table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + kRowCount * rowHeight +
                            2 * table_->frameWidth());
 
-    acceleration_ = new QLabel(this);
+    // The two rows of times in a grid, so that each mark's times stand one above the other in any
+    // font.
+    auto* acceleration = new QWidget(this);
+    auto* grid = new QGridLayout(acceleration);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(kTimesColumnGap);
+    const QString rowTitles[kTimesRowCount] = {QStringLiteral("Letzter Lauf:"),
+                                               QStringLiteral("Bestzeiten:")};
+    for (int row = 0; row < kTimesRowCount; ++row) {
+        grid->addWidget(new QLabel(rowTitles[row], acceleration), row, 0);
+        for (std::size_t mark = 0; mark < kAccelerationMarksKmh.size(); ++mark) {
+            times_[static_cast<std::size_t>(row)][mark] = new QLabel(acceleration);
+            grid->addWidget(times_[static_cast<std::size_t>(row)][mark], row,
+                            static_cast<int>(mark) + 1);
+        }
+    }
+    grid->setColumnStretch(static_cast<int>(kAccelerationMarksKmh.size()) + 1, 1);
     status_ = new QStatusBar(this);
     status_->setSizeGripEnabled(true);
 
@@ -99,7 +114,7 @@ GearingWindow::GearingWindow(QWidget* parent, PreferenceWriter* preferences)
     layout->addWidget(chartView_, 1);
     layout->addWidget(notes_);
     layout->addWidget(table_);
-    layout->addWidget(acceleration_);
+    layout->addWidget(acceleration);
     layout->addWidget(status_);
 
     resize(kWidth, kHeight);
@@ -194,9 +209,13 @@ void GearingWindow::fillTable() {
 
 void GearingWindow::showTimes(const AccelerationTimes& times) {
     shownTimes_ = times;
-    acceleration_->setText(marksLine(QStringLiteral("Letzter Lauf:"), times.last) +
-                           QLatin1Char('\n') +
-                           marksLine(QStringLiteral("Bestzeiten:  "), times.best));
+    const MarkSteps* rows[kTimesRowCount] = {&times.last, &times.best};
+    for (int row = 0; row < kTimesRowCount; ++row) {
+        for (std::size_t mark = 0; mark < kAccelerationMarksKmh.size(); ++mark) {
+            times_[static_cast<std::size_t>(row)][mark]->setText(
+                markText(mark, (*rows[row])[mark]));
+        }
+    }
     const std::optional<int64_t>& best100 = times.best[1];
     status_->showMessage(
         best100 ? QStringLiteral("Beste Zeit 0–100 km/h: %1").arg(stepsText(best100))
@@ -205,10 +224,6 @@ void GearingWindow::showTimes(const AccelerationTimes& times) {
 
 QString GearingWindow::notesText() const {
     return notes_->text();
-}
-
-QString GearingWindow::accelerationText() const {
-    return acceleration_->text();
 }
 
 QString GearingWindow::statusText() const {

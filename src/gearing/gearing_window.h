@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 #include "gearing/gearing_chart.h"
@@ -43,9 +44,8 @@ class GearingWindow final : public QWidget {
     const GearingChart& liveChart() const { return liveChart_; }
     const std::optional<GearingChart>& previewChart() const { return previewChart_; }
     GearingChartView* chartView() const { return chartView_; }
-    /// The notes under the chart, the acceleration text and the status line, as shown.
+    /// The notes under the chart and the status line, as shown.
     QString notesText() const;
-    QString accelerationText() const;
     QString statusText() const;
     QTableWidget* table() const { return table_; }
 
@@ -61,7 +61,10 @@ class GearingWindow final : public QWidget {
     GearingChartView* chartView_ = nullptr;
     QLabel* notes_ = nullptr;
     QTableWidget* table_ = nullptr;
-    QLabel* acceleration_ = nullptr;
+    /// The rows of acceleration times: the last run's and the best of this run of the program.
+    static constexpr int kTimesRowCount = 2;
+    /// One label a time, "0–100 km/h: 8,13 s", in a grid of a row per run and a column per mark.
+    std::array<std::array<QLabel*, kAccelerationMarksKmh.size()>, kTimesRowCount> times_{};
     QStatusBar* status_ = nullptr;
     PreferenceWriter* preferences_ = nullptr;
 

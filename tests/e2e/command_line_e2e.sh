@@ -21,6 +21,7 @@ source "$here/x_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo xprop
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 trap 'x_session_stop; rm -rf "$workdir"' EXIT
 readonly settings_file="Zendrov Settings.ini"
 

@@ -15,6 +15,7 @@ source "$here/x_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo xprop import convert compare
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 trap 'x_session_stop; rm -rf "$workdir"' EXIT
 
 readonly ratio=2

@@ -17,6 +17,7 @@ source "$here/x_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo xprop import convert compare sox
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 shots=$workdir/shots
 sets=$workdir/data/zendrov/motoren
 mkdir -p "$shots" "$sets" "$workdir/config" "$workdir/run"

@@ -22,6 +22,7 @@ source "$here/x_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo xprop
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 program_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true

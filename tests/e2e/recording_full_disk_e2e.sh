@@ -2,7 +2,9 @@
 # The drive recorder on a tiny full file system: a tmpfs of 8 KiB mounted for the test fills up
 # within seconds; the "Fehler" box appears, every row in the file is whole and numbered without a
 # gap from the first step recorded, and the program runs on at 60 steps a second. Needs the right
-# to mount (root); exit code 77 where mounting is not permitted or the X tools are missing.
+# to mount: root, or else a user namespace of its own, where the kernel allows one, in which the
+# test runs again; exit code 77 (a failure under CI, see skip.sh) where neither is permitted or the
+# X tools are missing.
 #
 #   tests/e2e/recording_full_disk_e2e.sh path/to/zendrov   (E2E_SCREENSHOTS=dir keeps the box's)
 set -euo pipefail
@@ -19,8 +21,12 @@ workdir=$(mktemp -d)
 mkdir -p "$workdir/voll" "$workdir/home"
 if ! mount -t tmpfs -o size=8k tmpfs "$workdir/voll" 2>/dev/null; then
     rmdir "$workdir/voll" "$workdir/home" "$workdir"
-    echo "SKIP: cannot mount a tmpfs here"
-    exit 77
+    if [ -z "${ZENDROV_IN_OWN_NAMESPACE:-}" ] &&
+        unshare --user --map-root-user --mount true 2>/dev/null; then
+        exec env ZENDROV_IN_OWN_NAMESPACE=1 unshare --user --map-root-user --mount \
+            bash "$0" "$@"
+    fi
+    e2e_skip "cannot mount a tmpfs here, not even in a user namespace of its own"
 fi
 cleanup() {
     x_session_stop
@@ -29,6 +35,7 @@ cleanup() {
     rm -rf "$workdir"
 }
 trap cleanup EXIT
+x_session_private_folders "$workdir"
 
 x_session_start_xvfb
 x_session_start_window_manager

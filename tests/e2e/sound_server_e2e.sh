@@ -24,6 +24,7 @@ source "$here/x_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo pulseaudio pactl parec sox
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 pulse_dir=$(mktemp -d)
 pulse_pid=""
 recorder_pid=""

@@ -25,6 +25,7 @@ source "$here/telemetry_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo python3
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 cleanup() {
     x_session_stop
     rm -rf "$workdir"

@@ -23,6 +23,7 @@ x_session_require_tools weston weston-screenshooter Xvfb convert compare
 wayland_session_require_qt_plugin
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 shots=$workdir/shots
 mkdir -p "$shots"
 cleanup() {

@@ -1,15 +1,18 @@
-# Helpers for running Zendrov under a private headless weston: sourced by the end-to-end test and
-# by the measuring scripts. The compositor gets a runtime directory and a socket name of its own,
-# so that parallel runs never meet; wayland_session_stop, run from the caller's EXIT trap, ends it.
+# Helpers for running Zendrov under a private headless weston, on top of x_session.sh: sourced by
+# the end-to-end test and by the measuring scripts. The compositor gets a runtime directory and a
+# socket name of its own, so that parallel runs never meet; wayland_session_stop, run from the caller's EXIT trap, ends it.
+
+# shellcheck source=skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
 
 WAYLAND_SESSION_PID=""
 WAYLAND_SESSION_RUNTIME_DIR=""
 
-# Ends the calling test as skipped (exit code 77) when Qt's Wayland platform plugin is missing.
+# Ends the calling test as skipped (a failure under CI, see skip.sh) when Qt's Wayland platform
+# plugin is missing.
 wayland_session_require_qt_plugin() {
     if ! find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | grep -q .; then
-        echo "SKIP: Qt's Wayland plugin is not installed"
-        exit 77
+        e2e_skip "Qt's Wayland plugin is not installed"
     fi
 }
 
@@ -19,6 +22,7 @@ wayland_session_require_qt_plugin() {
 # that the programs' windows are all that changes on it.
 wayland_session_start_weston() {
     local socket i
+    x_session_require_private_folders
     WAYLAND_SESSION_RUNTIME_DIR=$(mktemp -d)
     chmod 700 "$WAYLAND_SESSION_RUNTIME_DIR"
     socket="zendrov-wayland-$$-$RANDOM"

@@ -27,6 +27,7 @@ x_session_require_tools Xvfb openbox xdotool xprop xwininfo weston weston-screen
 wayland_session_require_qt_plugin
 
 workdir=$(mktemp -d)
+x_session_private_folders "$workdir"
 shots=$workdir/shots
 mkdir -p "$shots"
 program_pid=""

@@ -2,14 +2,33 @@
 # scripts/measure-frame-rate. Every wait has a limit; every process started here is ended by
 # x_session_stop, which the caller runs from an EXIT trap.
 
+# shellcheck source=skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/skip.sh"
+
 X_SESSION_PIDS=()
 
-# Ends the calling test as skipped (exit code 77) when one of the named tools is missing.
+# Ends the calling test as skipped (a failure under CI, see skip.sh) when one of the named tools is
+# missing.
 x_session_require_tools() {
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
     done
+}
+
+# Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at fresh folders inside $1, the run's own work
+# folder, for everything started from here on: a run never reads or changes the developer's
+# preferences, sound sets or recordings, and what it checks or measures does not depend on them.
+# A run sets its folders before it starts a display server; x_session_start_xvfb and
+# wayland_session_start_weston refuse to start without them.
+x_session_private_folders() {
+    mkdir -p "$1/own/home" "$1/own/config" "$1/own/data"
+    export HOME="$1/own/home" XDG_CONFIG_HOME="$1/own/config" XDG_DATA_HOME="$1/own/data"
+    X_SESSION_PRIVATE_FOLDERS=$1/own
+}
+x_session_require_private_folders() {
+    [ -n "${X_SESSION_PRIVATE_FOLDERS:-}" ] ||
+        x_session_fail "this run has no folders of its own (x_session_private_folders)"
 }
 
 # Copies the screenshots in folder $1 to $E2E_SCREENSHOTS, when that is set, for a person to see.
@@ -27,6 +46,7 @@ x_session_fail() {
 # Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY.
 x_session_start_xvfb() {
     local fifo_dir number
+    x_session_require_private_folders
     fifo_dir=$(mktemp -d)
     mkfifo "$fifo_dir/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \

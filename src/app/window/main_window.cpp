@@ -17,21 +17,23 @@ MainWindow::MainWindow(UiEventQueue& events, bool drawOwnFrame) : events_(events
     frameFixedSizeWindow(*this, drawOwnFrame);
 }
 
+// Every menu and item has an Alt shortcut, its underlined letter ("&"), unique within its menu;
+// the menu bar's are D, M (the Motor menu) and x, away from the driving keys.
 void MainWindow::attachMenuBar() {
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("Datei"));
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Datei"));
     const auto addItem = [this, menu](const QString& text, int item) {
         QAction* action = menu->addAction(text);
         connect(action, &QAction::triggered, this, [this, item] {
             events_.push({UiEventKind::menuChoice, kMainWindowNumber, item});
         });
     };
-    addItem(QStringLiteral("Einstellungen"), kSettingsMenuItem);
-    addItem(QStringLiteral("Beenden"), kQuitMenuItem);
+    addItem(QStringLiteral("&Einstellungen"), kSettingsMenuItem);
+    addItem(QStringLiteral("&Beenden"), kQuitMenuItem);
 }
 
 QMenu* MainWindow::extrasMenu() {
     if (extras_ == nullptr) {
-        extras_ = menuBar()->addMenu(QStringLiteral("Extras"));
+        extras_ = menuBar()->addMenu(QStringLiteral("E&xtras"));
     }
     return extras_;
 }
