@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 
 #include "app/telemetry/outgauge_sender.h"
 #include "app/telemetry/recording_file.h"
+#include "app/window/failure_box.h"
 #include "telemetry/outgauge_packet.h"
 #include "telemetry/recording_csv.h"
 #include "telemetry/recording_writer.h"
@@ -227,24 +227,10 @@ void TelemetryController::collectFinishedRecordings() {
     }
 }
 
-// Modal to the whole program, but without a loop of its own, as the settings' failure box.
 void TelemetryController::reportRecordingFailure(const QString& path, const std::string& reason) {
-    if (!failureBox_) {
-        failureBox_ = new QMessageBox(&window_);
-        failureBox_->setWindowTitle(QStringLiteral("Fehler"));
-        failureBox_->setIcon(QMessageBox::NoIcon);
-        failureBox_->setStandardButtons(QMessageBox::Ok);
-        failureBox_->setWindowModality(Qt::ApplicationModal);
-        // Text only, as the program's other failure boxes.
-        if (QAbstractButton* ok = failureBox_->button(QMessageBox::Ok)) {
-            ok->setIcon(QIcon());
-        }
-    }
-    failureBox_->setText(QStringLiteral("Die Aufzeichnung in „%1“ ist beendet.\n%2")
-                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
-    failureBox_->show();
-    failureBox_->raise();
-    failureBox_->activateWindow();
+    showFailureBox(failureBox_, window_,
+                   QStringLiteral("Die Aufzeichnung in „%1“ ist beendet.\n%2")
+                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
 }
 
 }  // namespace zendrov
