@@ -102,6 +102,7 @@ class ShellTelemetryTest : public ShellFixture {
 
     Shell& startWith(std::optional<std::string> commandLineAddress) {
         Shell& shell = startedShell(20);
+        shell.platform.now = [this] { return clock_; };
         options_.commandLineAddress = std::move(commandLineAddress);
         telemetry_.emplace(shell, options_, errors_);
         shell.keyboard.device = &keys_;
@@ -148,6 +149,8 @@ class ShellTelemetryTest : public ShellFixture {
 
     TelemetryOptions options_;
     std::FILE* errors_ = nullptr;
+    /// What the shell's clock reads; it stands still unless a test moves it.
+    FramePacer::Clock::time_point clock_ = FramePacer::Clock::time_point(std::chrono::hours(5));
     // W held for 40 steps, then W and Space for 20, then Up released into first gear.
     testrig::ScriptedKeyboardDevice keys_{[] {
         std::vector<testrig::KeyFrame> frames(40, keysDown({KeyCode::W}));
@@ -313,6 +316,62 @@ TEST_F(ShellTelemetryTest, TheStreamIsRememberedWithItsAddressAndSwitchedFromThe
     EXPECT_TRUE(receiver.take().empty());
     EXPECT_FALSE(loadTelemetryPreferences(options_.preferencesPath).sending);
 }
+
+// A step's time is the first step's plus 1/60 s for each step since, to the millisecond, whenever
+// the frames ran them: two steps of one frame carry different times, and a 144 Hz screen, which
+// runs a step in every second or third frame, gives no uneven gaps.
+struct StepTimeCase {
+    const char* name;
+    /// Microseconds after the telemetry started at which each step runs.
+    std::vector<int> runAtUs;
+};
+
+std::ostream& operator<<(std::ostream& out, const StepTimeCase& c) {
+    return out << c.name;
+}
+
+class StepTimes : public ShellTelemetryTest, public testing::WithParamInterface<StepTimeCase> {};
+
+TEST_P(StepTimes, FollowTheStepsNotTheClock) {
+    LoopbackReceiver receiver;
+    Shell& shell = startWith(receiver.address());
+    const FramePacer::Clock::time_point started = clock_;
+    const std::filesystem::path file = dir_ / "fahrt.csv";
+    ASSERT_TRUE(telemetry_->controller().startRecording(QString::fromStdString(file.string())));
+    for (const int us : GetParam().runAtUs) {
+        clock_ = started + std::chrono::microseconds(us);
+        runSteps(shell, 1);
+    }
+    telemetry_.reset();
+
+    // 0.1 s, then 16.67, 33.33, 50 and 66.67 ms later.
+    const std::vector<uint32_t> expectedMs = {100, 117, 133, 150, 167};
+    const std::vector<const char*> expectedSeconds = {"0.100", "0.117", "0.133", "0.150", "0.167"};
+    const std::vector<std::vector<uint8_t>> packets = receiver.take();
+    const std::vector<std::string> lines = linesOf(file);
+    ASSERT_EQ(packets.size(), expectedMs.size());
+    ASSERT_EQ(lines.size(), expectedMs.size() + 1);
+    for (std::size_t i = 0; i < expectedMs.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        uint32_t packetMs = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            packetMs |= static_cast<uint32_t>(packets[i][offsetof(OutGaugeLayout, timeMs) + byte])
+                        << (8 * byte);
+        }
+        EXPECT_EQ(packetMs, expectedMs[i]);
+        EXPECT_EQ(lines[i + 1].substr(0, lines[i + 1].find(',')), expectedSeconds[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telemetry, StepTimes,
+    testing::Values(
+        // The third frame came late and ran two steps at once.
+        StepTimeCase{"AFrameThatRunsTwoSteps", {100000, 116000, 150500, 150500, 166000}},
+        // Frames every 6.944 ms, a step in the 1st, 3rd, 6th, 8th and 11th: gaps of 13.9 and
+        // 20.8 ms by the clock.
+        StepTimeCase{"AScreenOf144Hz", {100000, 113889, 134722, 148611, 169444}}),
+    [](const testing::TestParamInfo<StepTimeCase>& info) { return info.param.name; });
 
 struct BadAddressCase {
     const char* name;

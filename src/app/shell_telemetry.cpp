@@ -8,6 +8,7 @@
 #include "app/settings_location.h"
 #include "app/shell.h"
 #include "app/window/main_window.h"
+#include "telemetry/step_time.h"
 
 namespace zendrov {
 namespace {
@@ -48,11 +49,15 @@ ShellTelemetry::ShellTelemetry(Shell& shell, TelemetryOptions options, std::FILE
       controller_(*shell.mainWindow->extrasMenu(), *shell.mainWindow, std::move(options), errors),
       start_(shell.platform.now()) {
     shell_.stepListener = [this](const Shell& stepped, bool nitroFired) {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(stepped.platform.now() - start_);
-        // The packet's time is 32 bits of milliseconds: it wraps after 49 days.
-        const auto timeMs = static_cast<uint32_t>(static_cast<uint64_t>(elapsed.count()));
-        controller_.takeStep(sampleOfStep(stepped, nitroFired, ++steps_, timeMs));
+        if (++steps_ == 1) {
+            // Only the first step reads the clock; the others count from it (step_time.h).
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                stepped.platform.now() - start_);
+            // The packet's time is 32 bits of milliseconds: it wraps after 49 days.
+            firstTimeMs_ = static_cast<uint32_t>(static_cast<uint64_t>(elapsed.count()));
+        }
+        controller_.takeStep(
+            sampleOfStep(stepped, nitroFired, steps_, stepTimeMs(firstTimeMs_, 1, steps_)));
     };
 }
 

@@ -2,7 +2,7 @@
 
 // The telemetry joined to a running shell: the stream's and the recorder's items in the main
 // window's "Extras" menu, and one sample of every simulation step from the moment it is made,
-// numbered and timed from then on.
+// numbered from then on, and timed from the first step's clock at 60 steps a second.
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +40,8 @@ class ShellTelemetry {
     TelemetryController controller_;
     FramePacer::Clock::time_point start_;
     int64_t steps_ = 0;
+    /// Milliseconds from start_ to the first step.
+    uint32_t firstTimeMs_ = 0;
 };
 
 }  // namespace zendrov
