@@ -197,7 +197,9 @@ TEST_F(ShellTelemetryTest, ARecordingHasTheHeaderAndOneRowPerStepWhenTheProgramE
     runSteps(shell, 5);  // before the recording: not in the file
     const std::filesystem::path file = dir_ / "fahrt.csv";
     ASSERT_TRUE(telemetry_->controller().startRecording(QString::fromStdString(file.string())));
-    EXPECT_TRUE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    // While recording, the item says what choosing it does.
+    EXPECT_EQ(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen...")), nullptr);
+    EXPECT_NE(extrasItem(shell, QStringLiteral("Aufzeichnung beenden")), nullptr);
     runSteps(shell, 65);
     telemetry_.reset();
 
@@ -229,10 +231,11 @@ TEST_F(ShellTelemetryTest, TheMenuItemStopsTheRecordingAndTheFileKeepsTheStepsUp
     const std::filesystem::path file = dir_ / "fahrt.csv";
     ASSERT_TRUE(telemetry_->controller().startRecording(QString::fromStdString(file.string())));
     runSteps(shell, 10);
-    QAction* item = extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."));
+    QAction* item = extrasItem(shell, QStringLiteral("Aufzeichnung beenden"));
+    ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_FALSE(telemetry_->controller().recording());
-    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(item->text(), QStringLiteral("&Fahrt aufzeichnen..."));
     runSteps(shell, 10);
     EXPECT_EQ(visibleFailureBox(), nullptr);
     telemetry_.reset();  // waits for the writer's thread, which may still be closing the file
@@ -246,7 +249,7 @@ TEST_F(ShellTelemetryTest, AFileThatCannotBeMadeShowsTheFehlerBoxAndRecordsNothi
     const QString path = QString::fromStdString((dir_ / "fehlt" / "fahrt.csv").string());
     EXPECT_FALSE(telemetry_->controller().startRecording(path));
     EXPECT_FALSE(telemetry_->controller().recording());
-    EXPECT_FALSE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    EXPECT_NE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen...")), nullptr);
     QMessageBox* box = visibleFailureBox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(path));
@@ -269,7 +272,7 @@ TEST_F(ShellTelemetryTest, ARemovedFolderEndsTheRecordingWithTheFehlerBoxAndTheP
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(telemetry_->controller().recording());
-    EXPECT_FALSE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."))->isChecked());
+    EXPECT_NE(extrasItem(shell, QStringLiteral("Fahrt aufzeichnen...")), nullptr);
     QMessageBox* box = visibleFailureBox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(path));
@@ -285,12 +288,14 @@ TEST_F(ShellTelemetryTest, TheMenuHasDateiWithItsTwoItemsThenExtras) {
     EXPECT_EQ(menus[0]->menu()->actions().size(), 2);
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Extras"));
     EXPECT_EQ(menus[1]->menu(), shell.mainWindow->extrasMenu());
-    for (const char* item : {"Telemetrie senden", "Fahrt aufzeichnen..."}) {
-        QAction* action = extrasItem(shell, QString::fromUtf8(item));
-        ASSERT_NE(action, nullptr) << item;
-        EXPECT_TRUE(action->isCheckable());
-        EXPECT_FALSE(action->isChecked());
-    }
+    QAction* sending = extrasItem(shell, QStringLiteral("Telemetrie senden"));
+    ASSERT_NE(sending, nullptr);
+    EXPECT_TRUE(sending->isCheckable());
+    EXPECT_FALSE(sending->isChecked());
+    // An item that starts something, and says so: no check mark.
+    QAction* recording = extrasItem(shell, QStringLiteral("Fahrt aufzeichnen..."));
+    ASSERT_NE(recording, nullptr);
+    EXPECT_FALSE(recording->isCheckable());
 }
 
 TEST_F(ShellTelemetryTest, TheStreamIsRememberedWithItsAddressAndSwitchedFromTheMenu) {

@@ -1,10 +1,9 @@
 #pragma once
 
-// The telemetry's place in the program: the items "Telemetrie senden" and "Fahrt aufzeichnen..."
-// of the "Extras" menu, the stream's socket and the recorder's file. It takes one StepSample per
-// simulation step and never makes a frame wait: the packet goes out from a non-blocking socket,
-// the row into the recorder's buffer. Dialogs and boxes open without a loop of their own, so the
-// frames go on behind them.
+// The telemetry's items in the "Extras" menu, "Telemetrie senden" and "Fahrt aufzeichnen...",
+// and what they switch: the stream's socket, the recorder (drive_recorder.h) with its file dialog
+// (recording_file_choice.h), and what is remembered of the stream (telemetry_preferences.h). It
+// takes one StepSample per simulation step and never makes a frame wait.
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "app/telemetry/drive_recorder.h"
+#include "app/telemetry/recording_file_choice.h"
 #include "app/telemetry/telemetry_preferences.h"
 #include "telemetry/step_sample.h"
 
@@ -26,7 +27,6 @@ class QWidget;
 namespace zendrov {
 
 class OutGaugeSender;
-class RecordingWriter;
 
 struct TelemetryOptions {
     /// The value of --outgauge, as typed (empty when it came without one); nullopt without it.
@@ -52,9 +52,9 @@ class TelemetryController final : public QObject {
     void takeStep(const StepSample& sample);
 
     bool sending() const { return sending_; }
-    bool recording() const { return recorder_ != nullptr; }
+    bool recording() const { return recorder_.recording(); }
 
-    /// Starts recording into the file at `path`; false, with the Fehler box, when it cannot be
+    /// Starts recording into the file at `path`; false, with the "Fehler" box, when it cannot be
     /// created.
     bool startRecording(const QString& path);
     /// Ends the recording; its thread finishes the file without the frame waiting.
@@ -63,12 +63,10 @@ class TelemetryController final : public QObject {
   private:
     void chooseSending(bool on);
     void chooseRecording();
-    /// Starts recording into the file chosen in the dialog, once the user agrees to replace it.
-    void chooseFile(const QString& path);
     /// Tells on the error stream why the stream's address cannot be used, and the `outcome`.
     void reportUnusableAddress(const char* outcome);
-    void collectFinishedRecordings();
-    void reportRecordingFailure(const QString& path, const std::string& reason);
+    void showRecordingItem();
+    void showFailure(const QString& message);
 
     QWidget& window_;
     std::FILE* errors_;
@@ -77,7 +75,6 @@ class TelemetryController final : public QObject {
 
     QAction* sendingItem_ = nullptr;
     QAction* recordingItem_ = nullptr;
-    QPointer<QWidget> fileDialog_;
     QPointer<QMessageBox> failureBox_;
 
     /// Made once, at start, for the address in the preferences or on the command line; kept
@@ -86,12 +83,8 @@ class TelemetryController final : public QObject {
     std::string resolveProblem_;
     bool sending_ = false;
 
-    std::unique_ptr<RecordingWriter> recorder_;
-    QString recordingPath_;
-    /// A recording stopped from the menu, until its thread has finished the file.
-    std::unique_ptr<RecordingWriter> closingRecorder_;
-    QString closingPath_;
-    std::string row_;
+    DriveRecorder recorder_;
+    RecordingFileChoice fileChoice_;
 };
 
 }  // namespace zendrov
