@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,14 +16,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "app/shell_telemetry.h"
-#include "app/telemetry/telemetry_preferences.h"
 #include "app/window/main_window.h"
 #include "drivetrain_rig.h"
+#include "settings/preference_writer.h"
 #include "shell_fixture.h"
 #include "sim/drivetrain.h"
 #include "telemetry/outgauge_packet.h"
@@ -91,7 +93,10 @@ class ShellTelemetryTest : public ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         errors_ = std::tmpfile();
-        options_.preferencesPath = (dir_ / "config" / "zendrov.conf").string();
+        // The program's preferences, in this test's own folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((dir_ / "config").string()));
+        preferencesFile_ = dir_ / "config" / "zendrov" / "zendrov.conf";
         options_.documentsFolder = QString::fromStdString(dir_.string());
     }
     void TearDown() override {
@@ -147,7 +152,22 @@ class ShellTelemetryTest : public ShellFixture {
         return nullptr;
     }
 
+    // The preferences file as the writer leaves it once every write asked for is done.
+    std::string preferencesText() {
+        if (shell_ && shell_->preferences) {
+            shell_->preferences->finish();
+        }
+        std::ifstream file(preferencesFile_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    void writePreferences(const std::string& text) {
+        std::filesystem::create_directories(preferencesFile_.parent_path());
+        std::ofstream(preferencesFile_, std::ios::binary) << text;
+    }
+
     TelemetryOptions options_;
+    std::filesystem::path preferencesFile_;
     std::FILE* errors_ = nullptr;
     /// What the shell's clock reads; it stands still unless a test moves it.
     FramePacer::Clock::time_point clock_ = FramePacer::Clock::time_point(std::chrono::hours(5));
@@ -298,28 +318,68 @@ TEST_F(ShellTelemetryTest, TheMenuHasDateiWithItsTwoItemsThenExtras) {
     EXPECT_FALSE(recording->isCheckable());
 }
 
-TEST_F(ShellTelemetryTest, TheStreamIsRememberedWithItsAddressAndSwitchedFromTheMenu) {
+TEST_F(ShellTelemetryTest, AnAddressOnTheCommandLineIsForItsRunOnly) {
     LoopbackReceiver receiver;
-    startWith(receiver.address());
-    telemetry_.reset();
-    TelemetryPreferences stored = loadTelemetryPreferences(options_.preferencesPath);
-    EXPECT_TRUE(stored.sending);
-    EXPECT_EQ(telemetryAddressText(stored.address), receiver.address());
+    Shell& shell = startWith(receiver.address());
+    EXPECT_TRUE(telemetry_->controller().sending());
+    runSteps(shell, 2);
+    EXPECT_EQ(receiver.take().size(), 2u);
+    EXPECT_EQ(preferencesText(), "");
 
-    // Started again without --outgauge: on, to the same address.
+    // Started again without --outgauge: off, as before the run.
+    telemetry_.reset();
     shell_.reset();
     Shell& again = startWith(std::nullopt);
-    QAction* item = extrasItem(again, QStringLiteral("Telemetrie senden"));
-    EXPECT_TRUE(item->isChecked());
+    EXPECT_FALSE(telemetry_->controller().sending());
+    EXPECT_FALSE(extrasItem(again, QStringLiteral("Telemetrie senden"))->isChecked());
+    runSteps(again, 2);
+    EXPECT_TRUE(receiver.take().empty());
+}
+
+TEST_F(ShellTelemetryTest, TheMenuRemembersTheStreamWithTheAddressItWentTo) {
+    LoopbackReceiver receiver;
+    Shell& shell = startWith(receiver.address());
+    QAction* item = extrasItem(shell, QStringLiteral("Telemetrie senden"));
+    item->trigger();  // off
+    item->trigger();  // and on again: the user's own choice, which is remembered
+    EXPECT_TRUE(telemetry_->controller().sending());
+    EXPECT_EQ(preferencesText(), "[telemetrie]\nadresse=" + receiver.address() + "\nsenden=true\n");
+
+    // Started again without --outgauge: on, to the same address.
+    telemetry_.reset();
+    shell_.reset();
+    Shell& again = startWith(std::nullopt);
+    QAction* againItem = extrasItem(again, QStringLiteral("Telemetrie senden"));
+    EXPECT_TRUE(againItem->isChecked());
     runSteps(again, 2);
     EXPECT_EQ(receiver.take().size(), 2u);
 
-    item->trigger();
+    againItem->trigger();
     EXPECT_FALSE(telemetry_->controller().sending());
-    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(againItem->isChecked());
     runSteps(again, 2);
     EXPECT_TRUE(receiver.take().empty());
-    EXPECT_FALSE(loadTelemetryPreferences(options_.preferencesPath).sending);
+    EXPECT_NE(preferencesText().find("senden=false"), std::string::npos) << preferencesText();
+}
+
+// The keys as the first versions wrote them still count; a change is written in today's keys.
+TEST_F(ShellTelemetryTest, ThePreferencesOfEarlierVersionsAreRead) {
+    LoopbackReceiver receiver;
+    writePreferences("[Telemetrie]\nAdresse=" + receiver.address() + "\nSenden=true\n");
+    Shell& shell = startWith(std::nullopt);
+    EXPECT_TRUE(telemetry_->controller().sending());
+    runSteps(shell, 1);
+    EXPECT_EQ(receiver.take().size(), 1u);
+
+    extrasItem(shell, QStringLiteral("Telemetrie senden"))->trigger();
+    EXPECT_NE(
+        preferencesText().find("[telemetrie]\nadresse=" + receiver.address() + "\nsenden=false\n"),
+        std::string::npos)
+        << preferencesText();
+    telemetry_.reset();
+    shell_.reset();
+    startWith(std::nullopt);
+    EXPECT_FALSE(telemetry_->controller().sending());
 }
 
 // A step's time is the first step's plus 1/60 s for each step since, to the millisecond, whenever
@@ -396,7 +456,7 @@ TEST_P(BadAddress, GivesOneGermanLineAndNoTelemetry) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find("ohne Telemetrie"), std::string::npos) << errors;
     // Nothing was remembered.
-    EXPECT_FALSE(std::filesystem::exists(options_.preferencesPath));
+    EXPECT_EQ(preferencesText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,23 +10,22 @@
 #include "app/command_line.h"
 #include "app/frame_pacer.h"
 #include "app/telemetry/telemetry_controller.h"
-#include "app/window/display_probe.h"
 #include "telemetry/step_sample.h"
 
 namespace zendrov {
 
 struct Shell;
 
-/// What the telemetry needs from the command line and the environment.
-TelemetryOptions telemetryOptions(const CommandLine& commandLine,
-                                  const EnvironmentReader& environment);
+/// What the telemetry needs from the command line and the desktop.
+TelemetryOptions telemetryOptions(const CommandLine& commandLine);
 
 /// The sample of the step that just ran in `shell`.
 StepSample sampleOfStep(const Shell& shell, bool nitroFired, int64_t step, uint32_t timeMs);
 
 class ShellTelemetry {
   public:
-    /// Needs the shell started up, with its main window.
+    /// Needs the shell started up, with its main window; the choices of the stream are written
+    /// through the shell's preference writer unless `options` names another.
     ShellTelemetry(Shell& shell, TelemetryOptions options, std::FILE* errors = stderr);
     /// Lets the steps go and finishes a recording, before the shell shuts down.
     ~ShellTelemetry();

@@ -95,8 +95,8 @@ wait "$receiver_pid" 2>/dev/null || true
 # shellcheck disable=SC2086 # an empty option is no argument
 python3 "$here/telemetry_compare.py" $rate_check "$workdir/stderr.txt" "$workdir/packets.txt" \
     "$workdir/fahrt.csv" || x_session_fail "the telemetry does not match the steps"
-grep -q 'Senden=true' "$workdir/home/.config/zendrov/zendrov.conf" ||
-    x_session_fail "the stream was not remembered"
+! grep -qi 'senden=true' "$workdir/home/.config/zendrov/zendrov.conf" 2>/dev/null ||
+    x_session_fail "the address given on the command line was remembered"
 
 # --- 2. A recording ended by SIGTERM -------------------------------------------------------------
 echo "run 2: SIGTERM while recording"

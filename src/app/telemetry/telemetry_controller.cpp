@@ -34,7 +34,9 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
       }),
       fileChoice_(window, options_.documentsFolder,
                   [this](const QString& path) { startRecording(path); }) {
-    preferences_ = loadTelemetryPreferences(options_.preferencesPath);
+    const TelemetryPreferences preferences = loadTelemetryPreferences();
+    address_ = preferences.address;
+    rememberedSending_ = preferences.sending;
 
     sendingItem_ = extras.addAction(QStringLiteral("&Telemetrie senden"));
     sendingItem_->setCheckable(true);
@@ -42,16 +44,16 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
     recordingItem_ = extras.addAction(kRecordItem);
     connect(recordingItem_, &QAction::triggered, this, &TelemetryController::chooseRecording);
 
-    bool wanted = preferences_.sending;
+    bool wanted = preferences.sending;
     if (options_.commandLineAddress) {
-        // An address given for this run is used and remembered; a bad one leaves the stream off
-        // for this run, and the preferences as they were.
+        // An address given for this run is used for this run only; a bad one leaves the stream
+        // off for this run.
         std::string problem;
         const std::optional<TelemetryAddress> address =
             parseTelemetryAddress(*options_.commandLineAddress, &problem);
         wanted = address.has_value();
         if (address) {
-            preferences_.address = *address;
+            address_ = *address;
         } else {
             std::fprintf(errors_, "zendrov: --outgauge „%s“: %s; %s\n",
                          options_.commandLineAddress->c_str(), problem.c_str(), kStartsWithout);
@@ -59,15 +61,11 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
     }
     // Resolved once, now, also while the stream stays off: switching it on from the menu later
     // never waits for a name server.
-    sender_ = OutGaugeSender::open(preferences_.address, resolveProblem_);
+    sender_ = OutGaugeSender::open(address_, resolveProblem_);
     if (wanted && !sender_) {
         reportUnusableAddress(kStartsWithout);
     }
     sending_ = wanted && sender_ != nullptr;
-    if (options_.commandLineAddress && sending_) {
-        preferences_.sending = true;
-        storeTelemetryPreferences(options_.preferencesPath, preferences_);
-    }
     sendingItem_->setChecked(sending_);
 }
 
@@ -82,8 +80,7 @@ TelemetryController::~TelemetryController() {
 
 void TelemetryController::reportUnusableAddress(const char* outcome) {
     std::fprintf(errors_, "zendrov: Telemetrie an „%s“: %s; %s\n",
-                 telemetryAddressText(preferences_.address).c_str(), resolveProblem_.c_str(),
-                 outcome);
+                 telemetryAddressText(address_).c_str(), resolveProblem_.c_str(), outcome);
 }
 
 void TelemetryController::takeStep(const StepSample& sample) {
@@ -99,9 +96,10 @@ void TelemetryController::chooseSending(bool on) {
     }
     sending_ = on && sender_ != nullptr;
     sendingItem_->setChecked(sending_);
-    if (preferences_.sending != sending_) {
-        preferences_.sending = sending_;
-        storeTelemetryPreferences(options_.preferencesPath, preferences_);
+    // The user's own choice, remembered with the address the stream went to.
+    if (options_.preferences && (sending_ || rememberedSending_)) {
+        storeTelemetryPreferences(*options_.preferences, {sending_, address_});
+        rememberedSending_ = sending_;
     }
 }
 

@@ -28,11 +28,13 @@ namespace zendrov {
 
 class OutGaugeSender;
 
+class PreferenceWriter;
+
 struct TelemetryOptions {
     /// The value of --outgauge, as typed (empty when it came without one); nullopt without it.
     std::optional<std::string> commandLineAddress;
-    /// The preferences file; empty when there is no configuration folder.
-    std::string preferencesPath;
+    /// Writes the stream's choices to the preferences; nothing is remembered without one.
+    PreferenceWriter* preferences = nullptr;
     /// Where the recorder's file dialog starts.
     QString documentsFolder;
 };
@@ -41,7 +43,8 @@ class TelemetryController final : public QObject {
   public:
     /// Adds the two items to `extras`; `window` is the parent of the dialogs. Starts the stream
     /// when --outgauge names a usable address, or when it was on last time and --outgauge was not
-    /// given. Unusable addresses are told on `errors` in one German line.
+    /// given; an address given on the command line is for this run only. Unusable addresses are
+    /// told on `errors` in one German line.
     TelemetryController(QMenu& extras, QWidget& window, TelemetryOptions options,
                         std::FILE* errors);
     /// Finishes a recording (every step taken is in the file) and tells how many packets were
@@ -71,7 +74,9 @@ class TelemetryController final : public QObject {
     QWidget& window_;
     std::FILE* errors_;
     TelemetryOptions options_;
-    TelemetryPreferences preferences_;
+    /// Where the stream goes in this run: the command line's address, or the remembered one.
+    TelemetryAddress address_;
+    bool rememberedSending_ = false;
 
     QAction* sendingItem_ = nullptr;
     QAction* recordingItem_ = nullptr;
