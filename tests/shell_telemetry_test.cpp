@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -88,6 +90,61 @@ std::vector<std::string> linesOf(const std::filesystem::path& path) {
     return lines;
 }
 
+// A name server that answers only when told to, and notes who asked: its name resolves to the
+// numeric address it is given, or to nothing. The state is shared with the lookup's thread,
+// which may outlive a test that never lets it answer.
+class SlowNameServer {
+  public:
+    SenderOpening opening() {
+        return [state = state_](const TelemetryAddress&, std::string& problem) {
+            std::unique_lock lock(state->mutex);
+            ++state->asked;
+            state->askedOn = std::this_thread::get_id();
+            state->changed.notify_all();
+            // A limit only for a test that fails before it answers.
+            state->changed.wait_for(lock, std::chrono::minutes(1),
+                                    [&state] { return state->answered; });
+            if (state->answer) {
+                return OutGaugeSender::open(*state->answer, problem);
+            }
+            problem = "der Rechner ist nicht zu finden";
+            return std::unique_ptr<OutGaugeSender>();
+        };
+    }
+    /// Lets the name resolve to `address`, or to nothing.
+    void answer(std::optional<std::string> address) {
+        const std::lock_guard lock(state_->mutex);
+        if (address) {
+            state_->answer = parseTelemetryAddress(*address);
+        }
+        state_->answered = true;
+        state_->changed.notify_all();
+    }
+    int asked() {
+        const std::lock_guard lock(state_->mutex);
+        return state_->asked;
+    }
+    /// The thread that asked, once one has.
+    std::thread::id askedOn() {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait_for(lock, std::chrono::minutes(1),
+                                 [this] { return state_->asked > 0; });
+        return state_->askedOn;
+    }
+    ~SlowNameServer() { answer(std::nullopt); }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int asked = 0;
+        std::thread::id askedOn;
+        bool answered = false;
+        std::optional<TelemetryAddress> answer;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 class ShellTelemetryTest : public ShellFixture {
   protected:
     void SetUp() override {
@@ -150,6 +207,17 @@ class ShellTelemetryTest : public ShellFixture {
             }
         }
         return nullptr;
+    }
+
+    // Runs steps until the stream's host name has been looked up; a minute is only the limit
+    // for a stalled machine.
+    void waitForLookup(Shell& shell) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (telemetry_->controller().lookingUp() && std::chrono::steady_clock::now() < giveUp) {
+            runSteps(shell, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        runSteps(shell, 1);
     }
 
     // The preferences file as the writer leaves it once every write asked for is done.
@@ -382,6 +450,62 @@ TEST_F(ShellTelemetryTest, ThePreferencesOfEarlierVersionsAreRead) {
     EXPECT_FALSE(telemetry_->controller().sending());
 }
 
+TEST_F(ShellTelemetryTest, ANameIsNotLookedUpWhileTheStreamIsOff) {
+    SlowNameServer names;
+    options_.openSender = names.opening();
+    writePreferences("[telemetrie]\nadresse=empfaenger.example:4444\nsenden=false\n");
+    Shell& shell = startWith(std::nullopt);
+    runSteps(shell, 3);
+    EXPECT_EQ(names.asked(), 0);
+    EXPECT_FALSE(telemetry_->controller().sending());
+}
+
+// Remembered as on, with a name whose server does not answer: the steps go on from the first
+// one, sending nothing, and the packets start once the name is found.
+TEST_F(ShellTelemetryTest, ANameServerThatDoesNotAnswerHoldsUpNoStep) {
+    LoopbackReceiver receiver;
+    SlowNameServer names;
+    options_.openSender = names.opening();
+    writePreferences("[telemetrie]\nadresse=empfaenger.example:4444\nsenden=true\n");
+    Shell& shell = startWith(std::nullopt);
+    EXPECT_NE(names.askedOn(), std::this_thread::get_id());
+    QAction* item = extrasItem(shell, QStringLiteral("Telemetrie senden"));
+    EXPECT_TRUE(item->isChecked());
+    runSteps(shell, 3);
+    EXPECT_TRUE(telemetry_->controller().lookingUp());
+    EXPECT_TRUE(receiver.take().empty());
+
+    names.answer(receiver.address());
+    waitForLookup(shell);
+    EXPECT_TRUE(telemetry_->controller().sending());
+    EXPECT_TRUE(item->isChecked());
+    receiver.take();
+    runSteps(shell, 2);
+    EXPECT_EQ(receiver.take().size(), 2u);
+    EXPECT_EQ(names.asked(), 1);
+}
+
+// Switched on in the menu, toward an address that cannot be used: the user sees why in the
+// window, and the item goes back off.
+TEST_F(ShellTelemetryTest, AnAddressChosenInTheMenuThatCannotBeUsedShowsTheFehlerBox) {
+    // The .invalid top-level domain never resolves.
+    writePreferences("[telemetrie]\nadresse=zendrov-empfaenger.invalid:4444\nsenden=false\n");
+    Shell& shell = startWith(std::nullopt);
+    QAction* item = extrasItem(shell, QStringLiteral("Telemetrie senden"));
+    item->trigger();
+    waitForLookup(shell);
+    EXPECT_FALSE(telemetry_->controller().sending());
+    EXPECT_FALSE(item->isChecked());
+    QMessageBox* box = visibleFailureBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Telemetrie an „zendrov-empfaenger.invalid:4444“ ist "
+                                          "nicht möglich: der Rechner „zendrov-empfaenger.invalid“ "
+                                          "ist nicht zu finden."));
+    box->hide();
+    EXPECT_NE(errorText().find("bleibt ohne Telemetrie"), std::string::npos) << errorText();
+    EXPECT_EQ(preferencesText().find("senden=true"), std::string::npos) << preferencesText();
+}
+
 // A step's time is the first step's plus 1/60 s for each step since, to the millisecond, whenever
 // the frames ran them: two steps of one frame carry different times, and a 144 Hz screen, which
 // runs a step in every second or third frame, gives no uneven gaps.
@@ -450,7 +574,8 @@ std::ostream& operator<<(std::ostream& out, const BadAddressCase& c) {
 class BadAddress : public ShellTelemetryTest, public testing::WithParamInterface<BadAddressCase> {};
 
 TEST_P(BadAddress, GivesOneGermanLineAndNoTelemetry) {
-    startWith(GetParam().address);
+    Shell& shell = startWith(GetParam().address);
+    waitForLookup(shell);
     EXPECT_FALSE(telemetry_->controller().sending());
     const std::string errors = errorText();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

@@ -7,9 +7,8 @@
 
 #include <utility>
 
-#include "app/telemetry/outgauge_sender.h"
+#include "app/telemetry/telemetry_preferences.h"
 #include "app/window/failure_box.h"
-#include "telemetry/outgauge_packet.h"
 
 namespace zendrov {
 namespace {
@@ -27,6 +26,7 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
     : window_(window),
       errors_(errors),
       options_(std::move(options)),
+      stream_(options_.openSender),
       recorder_([this](const QString& path, const std::string& reason) {
           showRecordingItem();
           showFailure(QStringLiteral("Die Aufzeichnung in „%1“ ist beendet.\n%2")
@@ -59,48 +59,67 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
                          options_.commandLineAddress->c_str(), problem.c_str(), kStartsWithout);
         }
     }
-    // Resolved once, now, also while the stream stays off: switching it on from the menu later
-    // never waits for a name server.
-    sender_ = OutGaugeSender::open(address_, resolveProblem_);
-    if (wanted && !sender_) {
-        reportUnusableAddress(kStartsWithout);
+    // Only a stream that is on looks its address up, and never on this thread: a name server
+    // that does not answer must not hold up the first frame.
+    if (wanted) {
+        stream_.switchOn(address_);
+        followStream();
     }
-    sending_ = wanted && sender_ != nullptr;
-    sendingItem_->setChecked(sending_);
+    sendingItem_->setChecked(stream_.on());
 }
 
 TelemetryController::~TelemetryController() {
     // No box can be shown any more: a last failure goes to the error stream.
     recorder_.finishAll(errors_);
-    if (sender_ && sender_->droppedPackets() > 0) {
+    if (stream_.droppedPackets() > 0) {
         std::fprintf(errors_, "zendrov: %llu Telemetrie-Pakete verworfen\n",
-                     static_cast<unsigned long long>(sender_->droppedPackets()));
+                     static_cast<unsigned long long>(stream_.droppedPackets()));
     }
-}
-
-void TelemetryController::reportUnusableAddress(const char* outcome) {
-    std::fprintf(errors_, "zendrov: Telemetrie an „%s“: %s; %s\n",
-                 telemetryAddressText(address_).c_str(), resolveProblem_.c_str(), outcome);
 }
 
 void TelemetryController::takeStep(const StepSample& sample) {
-    if (sending_) {
-        sender_->send(encodeOutGauge(outGaugeFieldsFor(sample)), errors_);
+    if (stream_.lookingUp()) {
+        followStream();
     }
+    stream_.send(sample, errors_);
     recorder_.take(sample);
 }
 
+void TelemetryController::followStream() {
+    const std::optional<std::string> outcome = stream_.takeOutcome();
+    if (!outcome) {
+        return;
+    }
+    sendingItem_->setChecked(stream_.on());
+    if (outcome->empty()) {
+        if (asker_ == Asker::menu && options_.preferences) {
+            storeTelemetryPreferences(*options_.preferences, {true, address_});
+            rememberedSending_ = true;
+        }
+        return;
+    }
+    const std::string address = telemetryAddressText(address_);
+    std::fprintf(errors_, "zendrov: Telemetrie an „%s“: %s; %s\n", address.c_str(),
+                 outcome->c_str(), asker_ == Asker::menu ? kStaysWithout : kStartsWithout);
+    if (asker_ == Asker::menu) {
+        showFailure(QStringLiteral("Telemetrie an „%1“ ist nicht möglich: %2.")
+                        .arg(QString::fromStdString(address), QString::fromStdString(*outcome)));
+    }
+}
+
 void TelemetryController::chooseSending(bool on) {
-    if (on && !sender_) {
-        reportUnusableAddress(kStaysWithout);
+    asker_ = Asker::menu;
+    if (on) {
+        stream_.switchOn(address_);
+        followStream();
+    } else {
+        stream_.switchOff();
+        if (rememberedSending_ && options_.preferences) {
+            storeTelemetryPreferences(*options_.preferences, {false, address_});
+            rememberedSending_ = false;
+        }
     }
-    sending_ = on && sender_ != nullptr;
-    sendingItem_->setChecked(sending_);
-    // The user's own choice, remembered with the address the stream went to.
-    if (options_.preferences && (sending_ || rememberedSending_)) {
-        storeTelemetryPreferences(*options_.preferences, {sending_, address_});
-        rememberedSending_ = sending_;
-    }
+    sendingItem_->setChecked(stream_.on());
 }
 
 void TelemetryController::chooseRecording() {

@@ -1,23 +1,26 @@
 #pragma once
 
 // The telemetry's items in the "Extras" menu, "Telemetrie senden" and "Fahrt aufzeichnen...",
-// and what they switch: the stream's socket, the recorder (drive_recorder.h) with its file dialog
-// (recording_file_choice.h), and what is remembered of the stream (telemetry_preferences.h). It
-// takes one StepSample per simulation step and never makes a frame wait.
+// and what they switch: the stream (telemetry_stream.h), the recorder (drive_recorder.h) with its
+// file dialog (recording_file_choice.h), and what is remembered of the stream
+// (telemetry_preferences.h). It takes one StepSample per simulation step and never makes a frame
+// wait. A failure the user must know of is shown in the "Fehler" box; at start, when there is no
+// choice of the user's to answer, it goes to standard error.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/telemetry/address_lookup.h"
 #include "app/telemetry/drive_recorder.h"
 #include "app/telemetry/recording_file_choice.h"
-#include "app/telemetry/telemetry_preferences.h"
+#include "app/telemetry/telemetry_stream.h"
 #include "telemetry/step_sample.h"
+#include "telemetry/telemetry_address.h"
 
 class QAction;
 class QMenu;
@@ -25,8 +28,6 @@ class QMessageBox;
 class QWidget;
 
 namespace zendrov {
-
-class OutGaugeSender;
 
 class PreferenceWriter;
 
@@ -37,6 +38,8 @@ struct TelemetryOptions {
     PreferenceWriter* preferences = nullptr;
     /// Where the recorder's file dialog starts.
     QString documentsFolder;
+    /// Opens the stream's socket (the host name looked up on a thread of its own).
+    SenderOpening openSender = OutGaugeSender::open;
 };
 
 class TelemetryController final : public QObject {
@@ -54,7 +57,9 @@ class TelemetryController final : public QObject {
     /// Sends and records what one simulation step did.
     void takeStep(const StepSample& sample);
 
-    bool sending() const { return sending_; }
+    bool sending() const { return stream_.sending(); }
+    /// The stream is on and waits for its host name to be found.
+    bool lookingUp() const { return stream_.lookingUp() && stream_.on(); }
     bool recording() const { return recorder_.recording(); }
 
     /// Starts recording into the file at `path`; false, with the "Fehler" box, when it cannot be
@@ -64,10 +69,12 @@ class TelemetryController final : public QObject {
     void stopRecording();
 
   private:
+    enum class Asker { start, menu };
+
     void chooseSending(bool on);
     void chooseRecording();
-    /// Tells on the error stream why the stream's address cannot be used, and the `outcome`.
-    void reportUnusableAddress(const char* outcome);
+    /// Tells what came of the last switch on, once it is known.
+    void followStream();
     void showRecordingItem();
     void showFailure(const QString& message);
 
@@ -77,17 +84,13 @@ class TelemetryController final : public QObject {
     /// Where the stream goes in this run: the command line's address, or the remembered one.
     TelemetryAddress address_;
     bool rememberedSending_ = false;
+    Asker asker_ = Asker::start;
 
     QAction* sendingItem_ = nullptr;
     QAction* recordingItem_ = nullptr;
     QPointer<QMessageBox> failureBox_;
 
-    /// Made once, at start, for the address in the preferences or on the command line; kept
-    /// while the item is switched off. Null when the address could not be used, and why.
-    std::unique_ptr<OutGaugeSender> sender_;
-    std::string resolveProblem_;
-    bool sending_ = false;
-
+    TelemetryStream stream_;
     DriveRecorder recorder_;
     RecordingFileChoice fileChoice_;
 };
