@@ -37,7 +37,9 @@ TelemetryPreferences loadTelemetryPreferences() {
 }
 
 void storeTelemetryPreferences(PreferenceWriter& writer, const TelemetryPreferences& preferences) {
-    writer.write(kSendingKey, preferences.sending);
+    // As the text the file holds, so that the writer sees an unchanged value as unchanged.
+    writer.write(kSendingKey,
+                 preferences.sending ? QStringLiteral("true") : QStringLiteral("false"));
     writer.write(kAddressKey, QString::fromStdString(telemetryAddressText(preferences.address)));
 }
 
