@@ -78,9 +78,8 @@ TelemetryController::~TelemetryController() {
 }
 
 void TelemetryController::takeStep(const StepSample& sample) {
-    if (stream_.lookingUp()) {
-        followStream();
-    }
+    // Before the packet, so that the first step after the lookup sends.
+    followStream();
     stream_.send(sample, errors_);
     recorder_.take(sample);
 }

@@ -58,9 +58,6 @@ void TelemetryStream::collectLookup() {
 }
 
 void TelemetryStream::send(const StepSample& sample, std::FILE* errors) {
-    if (lookup_) {
-        collectLookup();
-    }
     if (sending()) {
         sender_->send(encodeOutGauge(outGaugeFieldsFor(sample)), errors);
     }

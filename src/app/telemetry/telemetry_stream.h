@@ -28,7 +28,8 @@ class TelemetryStream {
 
     /// On, and the address usable or still being looked up.
     bool on() const { return on_; }
-    bool sending() const { return on_ && sender_ != nullptr; }
+    /// On, with the socket of the address it was switched on to.
+    bool sending() const { return on_ && sender_ != nullptr && lookup_ == nullptr; }
     bool lookingUp() const { return lookup_ != nullptr; }
 
     /// What became of the last switch on, once: an empty text when the stream now sends, a German
@@ -36,7 +37,9 @@ class TelemetryStream {
     /// came of it yet, or it was told already.
     std::optional<std::string> takeOutcome();
 
-    /// Sends the packet of `sample` when sending; `errors` takes the line of a first drop.
+    /// Sends the packet of `sample` when sending; `errors` takes the line of a first drop. A
+    /// finished lookup counts from the takeOutcome() after it, so that its outcome is never
+    /// passed over.
     void send(const StepSample& sample, std::FILE* errors);
 
     uint64_t droppedPackets() const;
