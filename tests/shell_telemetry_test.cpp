@@ -404,6 +404,22 @@ TEST_F(ShellTelemetryTest, AnAddressOnTheCommandLineIsForItsRunOnly) {
     EXPECT_TRUE(receiver.take().empty());
 }
 
+// Switched off in the menu in a run with --outgauge: off is remembered, and the address stays
+// the remembered one, not the run's.
+TEST_F(ShellTelemetryTest, SwitchedOffInARunWithItsOwnAddressTheRememberedAddressStays) {
+    LoopbackReceiver remembered;
+    LoopbackReceiver forThisRun;
+    writePreferences("[telemetrie]\nadresse=" + remembered.address() + "\nsenden=true\n");
+    Shell& shell = startWith(forThisRun.address());
+    runSteps(shell, 1);
+    EXPECT_EQ(forThisRun.take().size(), 1u);
+    EXPECT_TRUE(remembered.take().empty());
+
+    extrasItem(shell, QStringLiteral("Telemetrie senden"))->trigger();
+    EXPECT_EQ(preferencesText(),
+              "[telemetrie]\nadresse=" + remembered.address() + "\nsenden=false\n");
+}
+
 TEST_F(ShellTelemetryTest, TheMenuRemembersTheStreamWithTheAddressItWentTo) {
     LoopbackReceiver receiver;
     Shell& shell = startWith(receiver.address());

@@ -36,7 +36,7 @@ TelemetryController::TelemetryController(QMenu& extras, QWidget& window, Telemet
                   [this](const QString& path) { startRecording(path); }) {
     const TelemetryPreferences preferences = loadTelemetryPreferences();
     address_ = preferences.address;
-    rememberedSending_ = preferences.sending;
+    remembered_ = preferences;
 
     sendingItem_ = extras.addAction(QStringLiteral("&Telemetrie senden"));
     sendingItem_->setCheckable(true);
@@ -92,8 +92,8 @@ void TelemetryController::followStream() {
     sendingItem_->setChecked(stream_.on());
     if (outcome->empty()) {
         if (asker_ == Asker::menu && options_.preferences) {
-            storeTelemetryPreferences(*options_.preferences, {true, address_});
-            rememberedSending_ = true;
+            remembered_ = {true, address_};
+            storeTelemetryPreferences(*options_.preferences, remembered_);
         }
         return;
     }
@@ -113,9 +113,11 @@ void TelemetryController::chooseSending(bool on) {
         followStream();
     } else {
         stream_.switchOff();
-        if (rememberedSending_ && options_.preferences) {
-            storeTelemetryPreferences(*options_.preferences, {false, address_});
-            rememberedSending_ = false;
+        // Off, with the address remembered as it was: an address given for this run stays
+        // unremembered.
+        if (remembered_.sending && options_.preferences) {
+            remembered_.sending = false;
+            storeTelemetryPreferences(*options_.preferences, remembered_);
         }
     }
     sendingItem_->setChecked(stream_.on());

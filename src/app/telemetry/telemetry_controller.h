@@ -18,6 +18,7 @@
 #include "app/telemetry/address_lookup.h"
 #include "app/telemetry/drive_recorder.h"
 #include "app/telemetry/recording_file_choice.h"
+#include "app/telemetry/telemetry_preferences.h"
 #include "app/telemetry/telemetry_stream.h"
 #include "telemetry/step_sample.h"
 #include "telemetry/telemetry_address.h"
@@ -83,7 +84,8 @@ class TelemetryController final : public QObject {
     TelemetryOptions options_;
     /// Where the stream goes in this run: the command line's address, or the remembered one.
     TelemetryAddress address_;
-    bool rememberedSending_ = false;
+    /// What the preferences hold of the stream.
+    TelemetryPreferences remembered_;
     Asker asker_ = Asker::start;
 
     QAction* sendingItem_ = nullptr;
