@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QString>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "settings/preference_writer.h"
@@ -31,10 +34,19 @@ std::optional<ino_t> fileIdentity() {
 class PreferenceWriterTest : public testing::Test {
   protected:
     void SetUp() override {
+        // The preferences in a folder of this test's own.
+        char pattern[] = "/tmp/zendrov-preferences-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromLocal8Bit(pattern));
         auto preferences = programPreferences();
         preferences->remove(QStringLiteral("probe"));
         preferences->setValue(QStringLiteral("probe/bleibt"), QStringLiteral("da"));
     }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
 };
 
 TEST_F(PreferenceWriterTest, WritesInTheOrderAskedAndFinishesBeforeItGoes) {

@@ -402,14 +402,14 @@ TEST_P(FailedSave, ShowsTheReasonAndKeepsTheEntries) {
     EXPECT_TRUE(window_->isVisible()) << "OK leaves the dialog open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailedSave,
-                         testing::Values(FailedSaveCase{"ReadOnlyFile", 0444, 0,
-                                                        "Die Datei „%1“ ist schreibgeschützt."},
-                                         FailedSaveCase{"FileSizeLimit", 0644, 64,
-                                                        "Die Datei würde größer als erlaubt."}),
-                         [](const testing::TestParamInfo<FailedSaveCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSave,
+    testing::Values(FailedSaveCase{"ReadOnlyFile", 0444, 0, "Die Datei „%1“ ist schreibgeschützt."},
+                    FailedSaveCase{"FileSizeLimit", 0644, 64,
+                                   "Die Datei würde größer als erlaubt werden."}),
+    [](const testing::TestParamInfo<FailedSaveCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // --- Cancel and close ------------------------------------------------------------------------
 

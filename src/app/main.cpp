@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
         // Streams and records every step from here on; gone before the shutdown, so that a
         // recording is finished whichever way the program ends.
         std::optional<ShellTelemetry> telemetry;
-        telemetry.emplace(shell, telemetryOptions(commandLine, processEnvironment));
+        telemetry.emplace(shell, telemetryOptions(commandLine));
         catchTerminationSignals();
         while (!terminationRequested() && runFrame(shell)) {
         }

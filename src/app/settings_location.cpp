@@ -22,8 +22,8 @@ void makeFolder(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace
-
+// The folder for the settings file in the configuration folder; empty when neither
+// XDG_CONFIG_HOME nor HOME gives an absolute path.
 std::string configFolderFor(const EnvironmentReader& environment) {
     // Relative values are invalid by the base-directory convention and are ignored.
     std::string base = environment("XDG_CONFIG_HOME");
@@ -36,6 +36,8 @@ std::string configFolderFor(const EnvironmentReader& environment) {
     }
     return (std::filesystem::path(base) / "zendrov").string();
 }
+
+}  // namespace
 
 std::string settingsFilePath(bool inConfigFolder, const EnvironmentReader& environment) {
     if (!inConfigFolder) {

@@ -12,10 +12,6 @@
 
 namespace zendrov {
 
-/// The folder for the settings file in the configuration folder; empty when neither
-/// XDG_CONFIG_HOME nor HOME gives an absolute path.
-std::string configFolderFor(const EnvironmentReader& environment);
-
 /// The settings file's path, and with `inConfigFolder` its folder made (mode 0700, as the other
 /// configuration folders) when missing. A folder that cannot be made is left to the settings file:
 /// loading then gives the defaults and saving fails quietly, as for any unwritable place. Without

@@ -19,12 +19,13 @@ std::string stepReport(const Shell& shell) {
                       std::chars_format::fixed, 3);
     *written.ptr = '\0';
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "zendrov: step at %lld ns rpm %d speed %s gear %d nitro %d throttle %d\n",
-                  static_cast<long long>(now.count()), static_cast<int>(state.rpm),
-                  written.ec == std::errc() ? speed : "nan", static_cast<int>(state.gear),
-                  static_cast<int>(state.nitroReserve),
-                  keyHeld(shell.keyboard, KeyCode::W) ? 1 : 0);
+    std::snprintf(
+        line, sizeof line,
+        "zendrov: step at %lld ns rpm %d speed %s gear %d nitro %d throttle %d brake %d\n",
+        static_cast<long long>(now.count()), static_cast<int>(state.rpm),
+        written.ec == std::errc() ? speed : "nan", static_cast<int>(state.gear),
+        static_cast<int>(state.nitroReserve), keyHeld(shell.keyboard, KeyCode::W) ? 1 : 0,
+        keyHeld(shell.keyboard, KeyCode::S) ? 1 : 0);
     return line;
 }
 

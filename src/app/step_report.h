@@ -10,8 +10,8 @@ namespace zendrov {
 
 struct Shell;
 
-/// "zendrov: step at <ns> ns rpm <rpm> speed <km/h> gear <gear> nitro <reserve> throttle <0|1>\n",
-/// the time on the steady clock at the end of the step.
+/// "zendrov: step at <ns> ns rpm <rpm> speed <km/h> gear <gear> nitro <reserve> throttle <0|1>
+/// brake <0|1>\n", the time on the steady clock at the end of the step.
 std::string stepReport(const Shell& shell);
 
 }  // namespace zendrov

@@ -281,7 +281,7 @@ std::string saveFailureReason(SaveFailure failure, const std::string& path) {
         case SaveFailure::diskFull:
             return "Kein Speicherplatz mehr frei.";
         case SaveFailure::fileTooLarge:
-            return "Die Datei würde größer als erlaubt.";
+            return "Die Datei würde größer als erlaubt werden.";
         case SaveFailure::otherError:
             break;
     }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/window/failure_box.h"
 #include "settings/field_text.h"
 
 namespace zendrov {
@@ -325,20 +326,10 @@ bool SettingsWindow::saveSettingsDialog(DriveSettings& live) {
     return true;
 }
 
-// Modal to the whole program, but without a loop of its own: the frames go on behind it.
 void SettingsWindow::reportSaveFailure(SaveFailure failure) {
-    if (failureBox_ == nullptr) {
-        failureBox_ = new QMessageBox(this);
-        failureBox_->setWindowTitle(QStringLiteral("Fehler"));
-        failureBox_->setIcon(QMessageBox::NoIcon);
-        failureBox_->setStandardButtons(QMessageBox::Ok);
-        failureBox_->setWindowModality(Qt::ApplicationModal);
-    }
-    failureBox_->setText(QString::fromUtf8(kSaveFailedText) + QLatin1Char('\n') +
-                         QString::fromStdString(saveFailureReason(failure, settingsPath_)));
-    failureBox_->show();
-    failureBox_->raise();
-    failureBox_->activateWindow();
+    showFailureBox(failureBox_, *this,
+                   QString::fromUtf8(kSaveFailedText) + QLatin1Char('\n') +
+                       QString::fromStdString(saveFailureReason(failure, settingsPath_)));
 }
 
 DriveSettings SettingsWindow::settingsFromFields() const {

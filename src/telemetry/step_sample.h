@@ -12,7 +12,8 @@ namespace zendrov {
 struct StepSample {
     /// Steps since the program started, the first being 1.
     int64_t step = 0;
-    /// Milliseconds since the program started, on the steady clock; wraps after 49 days.
+    /// Milliseconds since the program started: the first step's on the steady clock, every later
+    /// one 1/60 s per step after it (step_time.h); wraps after 49 days.
     uint32_t timeMs = 0;
     /// The vehicle as the step left it; what the dashboard shows after it.
     VehicleState state;

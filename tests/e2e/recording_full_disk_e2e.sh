@@ -5,21 +5,27 @@
 # to mount: root, or else a user namespace of its own, where the kernel allows one, in which the
 # test runs again; exit code 77 (a failure under CI, see skip.sh) where neither is permitted or the
 # X tools are missing.
+# With --file-size-limit the program runs under a file size limit of 8 KiB (as ulimit -f sets it)
+# with SIGXFSZ at its default action, and records into a plain folder: the same must hold, and
+# nothing is mounted.
 #
-#   tests/e2e/recording_full_disk_e2e.sh path/to/zendrov   (E2E_SCREENSHOTS=dir keeps the box's)
+#   tests/e2e/recording_full_disk_e2e.sh path/to/zendrov [--file-size-limit]
+#   (E2E_SCREENSHOTS=dir keeps the box's)
 set -euo pipefail
 
 program=$(realpath "$1")
+size_limit=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
 # shellcheck source=telemetry_session.sh
 source "$here/telemetry_session.sh"
-x_session_require_tools Xvfb openbox xdotool xwininfo python3 mount umount
+x_session_require_tools Xvfb openbox xdotool xwininfo python3 mount umount prlimit
 
 workdir=$(mktemp -d)
 mkdir -p "$workdir/voll" "$workdir/home"
-if ! mount -t tmpfs -o size=8k tmpfs "$workdir/voll" 2>/dev/null; then
+if [ "$size_limit" != --file-size-limit ] &&
+    ! mount -t tmpfs -o size=8k tmpfs "$workdir/voll" 2>/dev/null; then
     rmdir "$workdir/voll" "$workdir/home" "$workdir"
     if [ -z "${ZENDROV_IN_OWN_NAMESPACE:-}" ] &&
         unshare --user --map-root-user --mount true 2>/dev/null; then
@@ -40,14 +46,21 @@ x_session_private_folders "$workdir"
 x_session_start_xvfb
 x_session_start_window_manager
 
+limit=()
+if [ "$size_limit" = --file-size-limit ]; then
+    # For the program alone; its standard error goes through a pipe, which no limit touches.
+    limit=(prlimit --fsize=8192 --)
+fi
 (cd "$workdir" && exec env ALSOFT_DRIVERS=null ZENDROV_REPORT_STEPS=1 HOME="$workdir/home" \
-    XDG_CONFIG_HOME="$workdir/home/.config" timeout 120 "$program" 2>"$workdir/stderr.txt") &
+    XDG_CONFIG_HOME="$workdir/home/.config" timeout 120 "${limit[@]}" "$program" \
+    2> >(exec cat >"$workdir/stderr.txt")) &
 program_pid=$!
 X_SESSION_PIDS+=("$program_pid")
 main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no window titled Zendrov"
 sleep 0.5
 telemetry_start_recording "$main" "$workdir/voll/fahrt.csv"
-box=$(x_session_wait_for_window Fehler 30) || x_session_fail "no Fehler box on a full disk"
+box=$(x_session_wait_for_window Fehler 30) || x_session_fail "no Fehler box on a full disk$(
+    kill -0 "$program_pid" 2>/dev/null || echo "; the program has ended")"
 sleep 0.3
 if command -v import >/dev/null; then
     import -window root "$workdir/full-disk.png"
@@ -84,4 +97,8 @@ PY
 kill -TERM "$program_pid"
 x_session_wait_for_exit "$program_pid" 20
 [ "$X_SESSION_EXIT_CODE" -eq 0 ] || x_session_fail "exit code $X_SESSION_EXIT_CODE"
-echo "PASS: the recorder on a full file system"
+if [ -n "$size_limit" ]; then
+    echo "PASS: the recorder under a file size limit"
+else
+    echo "PASS: the recorder on a full file system"
+fi

@@ -5,7 +5,11 @@
 
 STDERR holds the program's "zendrov: step at ..." lines (ZENDROV_REPORT_STEPS=1), PACKETS the
 receiver's lines (outgauge_receiver.py), CSV a recording of the same run. Step n of the run is the
-n-th packet and the row numbered n. Prints the figures; exits 1 on the first disagreement. With
+n-th packet and the row numbered n. The run is on the default settings (no settings file), whose
+rev limit and nitro strength the shift light and the turbo are held to. Each packet's time is the
+first one's plus (n - 1) / 60 s, to the millisecond. The run must have held W and S, fired the
+nitro and reached the limiter band, so that each of those fields is seen both ways. Prints the
+figures; exits 1 on the first disagreement. With
 --rate-as-figure the packets a second are only held to the steps a second, not to about 60 (for
 a sanitized build, and long measurements on a busy machine, where the steps themselves fall
 short).
@@ -14,7 +18,14 @@ import csv
 import re
 import sys
 
-STEP = re.compile(r"zendrov: step at (\d+) ns rpm (-?\d+) speed (\S+) gear (\d+) nitro (\d+)")
+STEP = re.compile(r"zendrov: step at (\d+) ns rpm (-?\d+) speed (\S+) gear (\d+) nitro (\d+) "
+                  r"throttle ([01]) brake ([01])")
+# The defaults of the settings: the rev limit, the limiter band's half-width around it, and the
+# turbo, in bar, that the default nitro strength of 10 shows while the nitro fires.
+RPM_LIMIT = 7500
+LIMITER_HALF_BAND = 200
+NITRO_TURBO_BAR = 1.0
+FULL_NITRO = 300
 
 
 def fail(message):
@@ -35,7 +46,8 @@ with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
     for line in f:
         m = STEP.search(line)
         if m:
-            steps.append((int(m[1]), int(m[2]), float(m[3].replace(",", ".")), int(m[4]), int(m[5])))
+            steps.append((int(m[1]), int(m[2]), float(m[3].replace(",", ".")), int(m[4]), int(m[5]),
+                          int(m[6]), int(m[7])))
 packets = []
 with open(sys.argv[2]) as f:
     for line in f:
@@ -67,32 +79,50 @@ if abs(rate - 60) > 6 and not rate_as_figure:
     fail(f"{rate:.2f} packets a second, not 60 within 6")
 
 gears = set()
-last_ms = -1
+seen = {"throttle": set(), "brake": set(), "turbo": set(), "shift light": set()}
+first_ms = int(packets[0][1])
+reserve_before = FULL_NITRO
 for n, (step, packet) in enumerate(zip(steps, packets), start=1):
-    _, rpm, speed, gear, nitro = step
-    (_, ms, car, flags, pgear, pspeed, prpm, _turbo, fuel, available, _lit, _throttle, _brake,
+    _, rpm, speed, gear, nitro, throttle, brake = step
+    (_, ms, car, flags, pgear, pspeed, prpm, pturbo, fuel, available, lit, pthrottle, pbrake,
      display1, display2_length, player, ident) = packet
     ms = int(ms)
+    # Only a step that fires the nitro uses some of the reserve.
+    firing = nitro < reserve_before
+    in_band = RPM_LIMIT - LIMITER_HALF_BAND <= rpm < RPM_LIMIT + LIMITER_HALF_BAND
+    # Exact integers: (n - 1) * 1000 / 60 never ends in a half.
+    expected_ms = (first_ms + ((n - 1) * 1000 + 30) // 60) % 2**32
     checks = [
         ("car", car == "ZDRV"),
         ("km/h flag", int(flags) == 1 << 14),
-        ("time in order", ms >= last_ms),
+        ("time, 60 steps a second from the first", ms == expected_ms),
         ("engine speed", float(prpm) == rpm),
         ("speed", abs(float(pspeed) * 3.6 - speed) <= 0.01),
         ("gear", int(pgear) == gear + 1),
         ("gear text", display1 == gear_text(gear)),
-        ("nitro", abs(float(fuel) - min(nitro / 300, 1.0)) < 1e-6),
+        ("nitro", abs(float(fuel) - min(nitro / FULL_NITRO, 1.0)) < 1e-6),
+        ("turbo", float(pturbo) == (NITRO_TURBO_BAR if firing else 0.0)),
+        ("throttle", float(pthrottle) == throttle),
+        ("brake", float(pbrake) == brake),
         ("shift light available", int(available) == 1),
+        ("shift light", int(lit) == (1 if in_band else 0)),
         ("display 2 empty", display2_length == "0"),
         ("ids", player == "0" and ident == "0"),
     ]
     for name, ok in checks:
         if not ok:
             fail(f"step {n}: {name}: report {step}, packet {packet}")
-    last_ms = ms
+    reserve_before = nitro
     gears.add(gear)
-print(f"  engine speed, speed, gear and nitro agree in all {len(steps)} steps; gears seen: "
-      f"{sorted(gears)}")
+    seen["throttle"].add(throttle)
+    seen["brake"].add(brake)
+    seen["turbo"].add(firing)
+    seen["shift light"].add(in_band)
+for name, values in seen.items():
+    if len(values) != 2:
+        fail(f"the run never had the {name} both on and off: the check of it proves nothing")
+print(f"  time, engine speed, speed, gear, nitro, turbo, throttle, brake and shift light agree in "
+      f"all {len(steps)} steps; gears seen: {sorted(gears)}")
 
 if len(sys.argv) > 3:
     with open(sys.argv[3], newline="") as f:

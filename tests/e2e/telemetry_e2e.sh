@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end run of the telemetry under a private Xvfb (60 Hz) with openbox:
 #  1. started with --outgauge to a receiver on 127.0.0.1 (tests/e2e/outgauge_receiver.py) and
-#     driven through all six gears with W, nitro and the Up arrow, with "Extras" > "Fahrt
+#     revved to the limiter in neutral, then driven through all six gears with W, nitro, the Up
+#     arrow and S, with "Extras" > "Fahrt
 #     aufzeichnen..." recording part of the drive: one packet per step, at the steps' pace
 #     (about 60 a second; scripts/measure-telemetry measures that on a quiet machine),
-#     engine speed, speed, gear and nitro as the program's own step report has them, and every
-#     recorded row as its packet (tests/e2e/telemetry_compare.py);
+#     engine speed, speed, gear, nitro, throttle, brake, turbo and shift light as the program's
+#     own step report has them, times 60 steps a second apart, and every recorded row as its
+#     packet (tests/e2e/telemetry_compare.py); the address given on the command line is not
+#     remembered;
 #  2. a recording ended by SIGTERM holds every step up to the end, whole rows only;
 #  3. --outgauge with a port out of range: one line on standard error, and no telemetry.
 # Exit code 77 when the X tools or Python are missing.
@@ -75,6 +78,11 @@ start_program --outgauge "127.0.0.1:$(cat "$workdir/port")"
 main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no window titled Zendrov"
 sleep 0.5
 telemetry_start_recording "$main" "$workdir/fahrt.csv"
+# Revved in neutral up to the limiter, for the shift light, then back down.
+xdotool keydown w
+sleep 2
+xdotool keyup w
+sleep 2.5
 shift_up
 xdotool keydown w
 sleep 1
@@ -87,6 +95,9 @@ sleep 0.5
 xdotool keyup space
 sleep 0.5
 xdotool keyup w
+xdotool keydown s
+sleep 0.5
+xdotool keyup s
 x_session_choose_extras_item "$main" f
 sleep 1.5
 x_session_choose_menu_item "$main" 1
@@ -96,8 +107,8 @@ wait "$receiver_pid" 2>/dev/null || true
 # shellcheck disable=SC2086 # an empty option is no argument
 python3 "$here/telemetry_compare.py" $rate_check "$workdir/stderr.txt" "$workdir/packets.txt" \
     "$workdir/fahrt.csv" || x_session_fail "the telemetry does not match the steps"
-grep -q 'Senden=true' "$workdir/home/.config/zendrov/zendrov.conf" ||
-    x_session_fail "the stream was not remembered"
+! grep -qi 'senden=true' "$workdir/home/.config/zendrov/zendrov.conf" 2>/dev/null ||
+    x_session_fail "the address given on the command line was remembered"
 
 # --- 2. A recording ended by SIGTERM -------------------------------------------------------------
 echo "run 2: SIGTERM while recording"

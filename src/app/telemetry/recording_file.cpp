@@ -1,6 +1,7 @@
 #include "app/telemetry/recording_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ std::string fileFailureReason(int error) {
         case EDQUOT:
             return "Kein Speicherplatz mehr frei.";
         case EFBIG:
-            return "Die Datei würde größer als erlaubt.";
+            return "Die Datei würde größer als erlaubt werden.";
         case EACCES:
         case EPERM:
             return "Keine Schreibberechtigung.";
@@ -77,9 +78,22 @@ class RecordingFile final : public RecordingSink {
     int descriptor_;
 };
 
+// A write past the file size limit (ulimit -f) raises SIGXFSZ, whose default action ends the
+// process; ignored, the write fails with EFBIG and the recording ends with its "Fehler" box. The
+// action belongs to the whole process, not to a thread, and the writer's thread may write at any
+// moment: so it is ignored from the first recording on, for good, and set again for each one in
+// case something has put the default back in between.
+void ignoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace
 
 std::unique_ptr<RecordingSink> createRecordingFile(const std::string& path, std::string& problem) {
+    ignoreFileSizeSignal();
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) {
         problem = fileFailureReason(errno);

@@ -12,7 +12,8 @@
 namespace zendrov {
 
 /// Creates (or empties) the file at `path`; nullptr, with `problem` set to one German sentence,
-/// when that fails.
+/// when that fails. From then on the process ignores SIGXFSZ: a file size limit fails a write
+/// instead of ending the program.
 std::unique_ptr<RecordingSink> createRecordingFile(const std::string& path, std::string& problem);
 
 }  // namespace zendrov

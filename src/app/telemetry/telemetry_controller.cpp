@@ -1,20 +1,14 @@
 #include "app/telemetry/telemetry_controller.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 
-#include "app/telemetry/outgauge_sender.h"
-#include "app/telemetry/recording_file.h"
-#include "telemetry/outgauge_packet.h"
-#include "telemetry/recording_csv.h"
-#include "telemetry/recording_writer.h"
+#include <utility>
+
+#include "app/telemetry/telemetry_preferences.h"
+#include "app/window/failure_box.h"
 
 namespace zendrov {
 namespace {
@@ -22,229 +16,138 @@ namespace {
 constexpr char kStartsWithout[] = "Zendrov startet ohne Telemetrie";
 constexpr char kStaysWithout[] = "Zendrov bleibt ohne Telemetrie";
 
-QString defaultRecordingName() {
-    return QDateTime::currentDateTime().toString(
-        QStringLiteral("'zendrov-fahrt-'yyyy-MM-dd-HH-mm-ss'.csv'"));
-}
+const QString kRecordItem = QStringLiteral("&Fahrt aufzeichnen...");
+const QString kStopItem = QStringLiteral("Au&fzeichnung beenden");
 
 }  // namespace
 
 TelemetryController::TelemetryController(QMenu& extras, QWidget& window, TelemetryOptions options,
                                          std::FILE* errors)
-    : window_(window), errors_(errors), options_(std::move(options)) {
-    preferences_ = loadTelemetryPreferences(options_.preferencesPath);
+    : window_(window),
+      errors_(errors),
+      options_(std::move(options)),
+      stream_(options_.openSender),
+      recorder_([this](const QString& path, const std::string& reason) {
+          showRecordingItem();
+          showFailure(QStringLiteral("Die Aufzeichnung in „%1“ ist beendet.\n%2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
+      }),
+      fileChoice_(window, options_.documentsFolder,
+                  [this](const QString& path) { startRecording(path); }) {
+    const TelemetryPreferences preferences = loadTelemetryPreferences();
+    address_ = preferences.address;
+    remembered_ = preferences;
 
     sendingItem_ = extras.addAction(QStringLiteral("&Telemetrie senden"));
     sendingItem_->setCheckable(true);
     connect(sendingItem_, &QAction::triggered, this, &TelemetryController::chooseSending);
-    recordingItem_ = extras.addAction(QStringLiteral("&Fahrt aufzeichnen..."));
-    recordingItem_->setCheckable(true);
+    recordingItem_ = extras.addAction(kRecordItem);
     connect(recordingItem_, &QAction::triggered, this, &TelemetryController::chooseRecording);
 
-    bool wanted = preferences_.sending;
+    bool wanted = preferences.sending;
     if (options_.commandLineAddress) {
-        // An address given for this run is used and remembered; a bad one leaves the stream off
-        // for this run, and the preferences as they were.
+        // An address given for this run is used for this run only; a bad one leaves the stream
+        // off for this run.
         std::string problem;
         const std::optional<TelemetryAddress> address =
             parseTelemetryAddress(*options_.commandLineAddress, &problem);
         wanted = address.has_value();
         if (address) {
-            preferences_.address = *address;
+            address_ = *address;
         } else {
             std::fprintf(errors_, "zendrov: --outgauge „%s“: %s; %s\n",
                          options_.commandLineAddress->c_str(), problem.c_str(), kStartsWithout);
         }
     }
-    // Resolved once, now, also while the stream stays off: switching it on from the menu later
-    // never waits for a name server.
-    sender_ = OutGaugeSender::open(preferences_.address, resolveProblem_);
-    if (wanted && !sender_) {
-        reportUnusableAddress(kStartsWithout);
+    // Only a stream that is on looks its address up, and never on this thread: a name server
+    // that does not answer must not hold up the first frame.
+    if (wanted) {
+        stream_.switchOn(address_);
+        followStream();
     }
-    sending_ = wanted && sender_ != nullptr;
-    if (options_.commandLineAddress && sending_) {
-        preferences_.sending = true;
-        storeTelemetryPreferences(options_.preferencesPath, preferences_);
-    }
-    sendingItem_->setChecked(sending_);
+    sendingItem_->setChecked(stream_.on());
 }
 
 TelemetryController::~TelemetryController() {
     // No box can be shown any more: a last failure goes to the error stream.
-    const auto finish = [this](std::unique_ptr<RecordingWriter>& writer, const QString& path) {
-        const std::string reason = writer ? writer->finish() : std::string();
-        if (!reason.empty()) {
-            std::fprintf(errors_, "zendrov: Aufzeichnung in „%s“: %s\n", qPrintable(path),
-                         reason.c_str());
-        }
-    };
-    finish(recorder_, recordingPath_);
-    finish(closingRecorder_, closingPath_);
-    if (sender_ && sender_->droppedPackets() > 0) {
+    recorder_.finishAll(errors_);
+    if (stream_.droppedPackets() > 0) {
         std::fprintf(errors_, "zendrov: %llu Telemetrie-Pakete verworfen\n",
-                     static_cast<unsigned long long>(sender_->droppedPackets()));
+                     static_cast<unsigned long long>(stream_.droppedPackets()));
     }
-}
-
-void TelemetryController::reportUnusableAddress(const char* outcome) {
-    std::fprintf(errors_, "zendrov: Telemetrie an „%s“: %s; %s\n",
-                 telemetryAddressText(preferences_.address).c_str(), resolveProblem_.c_str(),
-                 outcome);
 }
 
 void TelemetryController::takeStep(const StepSample& sample) {
-    if (sending_) {
-        sender_->send(encodeOutGauge(outGaugeFieldsFor(sample)), errors_);
+    // Before the packet, so that the first step after the lookup sends.
+    followStream();
+    stream_.send(sample, errors_);
+    recorder_.take(sample);
+}
+
+void TelemetryController::followStream() {
+    const std::optional<std::string> outcome = stream_.takeOutcome();
+    if (!outcome) {
+        return;
     }
-    if (recorder_) {
-        if (recorder_->failed()) {
-            const std::string reason = recorder_->finish();
-            const QString path = recordingPath_;
-            recorder_.reset();
-            recordingItem_->setChecked(false);
-            reportRecordingFailure(path, reason);
-        } else {
-            row_.clear();
-            appendRecordingRow(row_, sample);
-            recorder_->append(row_);
+    sendingItem_->setChecked(stream_.on());
+    if (outcome->empty()) {
+        if (asker_ == Asker::menu && options_.preferences) {
+            remembered_ = {true, address_};
+            storeTelemetryPreferences(*options_.preferences, remembered_);
         }
+        return;
     }
-    collectFinishedRecordings();
+    const std::string address = telemetryAddressText(address_);
+    std::fprintf(errors_, "zendrov: Telemetrie an „%s“: %s; %s\n", address.c_str(),
+                 outcome->c_str(), asker_ == Asker::menu ? kStaysWithout : kStartsWithout);
+    if (asker_ == Asker::menu) {
+        showFailure(QStringLiteral("Telemetrie an „%1“ ist nicht möglich: %2.")
+                        .arg(QString::fromStdString(address), QString::fromStdString(*outcome)));
+    }
 }
 
 void TelemetryController::chooseSending(bool on) {
-    if (on && !sender_) {
-        reportUnusableAddress(kStaysWithout);
+    asker_ = Asker::menu;
+    if (on) {
+        stream_.switchOn(address_);
+        followStream();
+    } else {
+        stream_.switchOff();
+        // Off, with the address remembered as it was: an address given for this run stays
+        // unremembered.
+        if (remembered_.sending && options_.preferences) {
+            remembered_.sending = false;
+            storeTelemetryPreferences(*options_.preferences, remembered_);
+        }
     }
-    sending_ = on && sender_ != nullptr;
-    sendingItem_->setChecked(sending_);
-    if (preferences_.sending != sending_) {
-        preferences_.sending = sending_;
-        storeTelemetryPreferences(options_.preferencesPath, preferences_);
-    }
+    sendingItem_->setChecked(stream_.on());
 }
 
 void TelemetryController::chooseRecording() {
-    if (recorder_) {
+    if (recorder_.recording()) {
         stopRecording();
-        return;
+    } else {
+        fileChoice_.open();
     }
-    recordingItem_->setChecked(false);
-    if (fileDialog_) {
-        fileDialog_->raise();
-        fileDialog_->activateWindow();
-        return;
-    }
-    QString folder = options_.documentsFolder;
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        folder = QDir::homePath();
-    }
-    auto* dialog = new QFileDialog(&window_, QStringLiteral("Fahrt aufzeichnen"),
-                                   QDir(folder).filePath(defaultRecordingName()),
-                                   QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("csv"));
-    // Qt's own dialog (where the desktop offers none) speaks German too, in its main words.
-    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The dialog's own question about an existing file runs a loop of its own, which would stop
-    // the frames; this one asks without.
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    connect(dialog, &QFileDialog::fileSelected, this, &TelemetryController::chooseFile);
-    fileDialog_ = dialog;
-    // Without a loop of its own: the frames go on while the user picks the file.
-    dialog->open();
-}
-
-void TelemetryController::chooseFile(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        startRecording(path);
-        return;
-    }
-    auto* question = new QMessageBox(
-        QMessageBox::NoIcon, QStringLiteral("Fahrt aufzeichnen"),
-        QStringLiteral("„%1“ gibt es schon. Ersetzen?").arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Yes | QMessageBox::No, &window_);
-    question->button(QMessageBox::Yes)->setText(QStringLiteral("Ersetzen"));
-    question->button(QMessageBox::No)->setText(QStringLiteral("Abbrechen"));
-    question->setDefaultButton(QMessageBox::No);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    connect(question, &QMessageBox::finished, this, [this, path](int answer) {
-        if (answer == QMessageBox::Yes) {
-            startRecording(path);
-        }
-    });
-    question->open();
 }
 
 bool TelemetryController::startRecording(const QString& path) {
-    if (recorder_) {
-        stopRecording();
-    }
-    std::string problem;
-    std::unique_ptr<RecordingSink> file = createRecordingFile(path.toStdString(), problem);
-    if (!file) {
-        reportRecordingFailure(path, problem);
-        return false;
-    }
-    recorder_ = std::make_unique<RecordingWriter>(std::move(file));
-    recorder_->append(recordingHeader());
-    recordingPath_ = path;
-    recordingItem_->setChecked(true);
-    return true;
+    const bool started = recorder_.start(path);
+    showRecordingItem();
+    return started;
 }
 
 void TelemetryController::stopRecording() {
-    if (!recorder_) {
-        return;
-    }
-    if (closingRecorder_) {
-        // Stopped twice within a fraction of a second: the older one has all but finished.
-        const std::string reason = closingRecorder_->finish();
-        if (!reason.empty()) {
-            reportRecordingFailure(closingPath_, reason);
-        }
-    }
-    recorder_->requestFinish();
-    closingRecorder_ = std::move(recorder_);
-    closingPath_ = recordingPath_;
-    recordingItem_->setChecked(false);
+    recorder_.stop();
+    showRecordingItem();
 }
 
-void TelemetryController::collectFinishedRecordings() {
-    if (!closingRecorder_ || !closingRecorder_->done()) {
-        return;
-    }
-    const std::string reason = closingRecorder_->finish();
-    closingRecorder_.reset();
-    if (!reason.empty()) {
-        reportRecordingFailure(closingPath_, reason);
-    }
+void TelemetryController::showRecordingItem() {
+    recordingItem_->setText(recorder_.recording() ? kStopItem : kRecordItem);
 }
 
-// Modal to the whole program, but without a loop of its own, as the settings' failure box.
-void TelemetryController::reportRecordingFailure(const QString& path, const std::string& reason) {
-    if (!failureBox_) {
-        failureBox_ = new QMessageBox(&window_);
-        failureBox_->setWindowTitle(QStringLiteral("Fehler"));
-        failureBox_->setIcon(QMessageBox::NoIcon);
-        failureBox_->setStandardButtons(QMessageBox::Ok);
-        failureBox_->setWindowModality(Qt::ApplicationModal);
-        // Text only, as the program's other failure boxes.
-        if (QAbstractButton* ok = failureBox_->button(QMessageBox::Ok)) {
-            ok->setIcon(QIcon());
-        }
-    }
-    failureBox_->setText(QStringLiteral("Die Aufzeichnung in „%1“ ist beendet.\n%2")
-                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
-    failureBox_->show();
-    failureBox_->raise();
-    failureBox_->activateWindow();
+void TelemetryController::showFailure(const QString& message) {
+    showFailureBox(failureBox_, window_, message);
 }
 
 }  // namespace zendrov

@@ -1,22 +1,27 @@
 #pragma once
 
-// The telemetry's place in the program: the items "Telemetrie senden" and "Fahrt aufzeichnen..."
-// of the "Extras" menu, the stream's socket and the recorder's file. It takes one StepSample per
-// simulation step and never makes a frame wait: the packet goes out from a non-blocking socket,
-// the row into the recorder's buffer. Dialogs and boxes open without a loop of their own, so the
-// frames go on behind them.
+// The telemetry's items in the "Extras" menu, "Telemetrie senden" and "Fahrt aufzeichnen...",
+// and what they switch: the stream (telemetry_stream.h), the recorder (drive_recorder.h) with its
+// file dialog (recording_file_choice.h), and what is remembered of the stream
+// (telemetry_preferences.h). It takes one StepSample per simulation step and never makes a frame
+// wait. A failure the user must know of is shown in the "Fehler" box; at start, when there is no
+// choice of the user's to answer, it goes to standard error.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/telemetry/address_lookup.h"
+#include "app/telemetry/drive_recorder.h"
+#include "app/telemetry/recording_file_choice.h"
 #include "app/telemetry/telemetry_preferences.h"
+#include "app/telemetry/telemetry_stream.h"
 #include "telemetry/step_sample.h"
+#include "telemetry/telemetry_address.h"
 
 class QAction;
 class QMenu;
@@ -25,23 +30,25 @@ class QWidget;
 
 namespace zendrov {
 
-class OutGaugeSender;
-class RecordingWriter;
+class PreferenceWriter;
 
 struct TelemetryOptions {
     /// The value of --outgauge, as typed (empty when it came without one); nullopt without it.
     std::optional<std::string> commandLineAddress;
-    /// The preferences file; empty when there is no configuration folder.
-    std::string preferencesPath;
+    /// Writes the stream's choices to the preferences; nothing is remembered without one.
+    PreferenceWriter* preferences = nullptr;
     /// Where the recorder's file dialog starts.
     QString documentsFolder;
+    /// Opens the stream's socket (the host name looked up on a thread of its own).
+    SenderOpening openSender = OutGaugeSender::open;
 };
 
 class TelemetryController final : public QObject {
   public:
     /// Adds the two items to `extras`; `window` is the parent of the dialogs. Starts the stream
     /// when --outgauge names a usable address, or when it was on last time and --outgauge was not
-    /// given. Unusable addresses are told on `errors` in one German line.
+    /// given; an address given on the command line is for this run only. Unusable addresses are
+    /// told on `errors` in one German line.
     TelemetryController(QMenu& extras, QWidget& window, TelemetryOptions options,
                         std::FILE* errors);
     /// Finishes a recording (every step taken is in the file) and tells how many packets were
@@ -51,47 +58,43 @@ class TelemetryController final : public QObject {
     /// Sends and records what one simulation step did.
     void takeStep(const StepSample& sample);
 
-    bool sending() const { return sending_; }
-    bool recording() const { return recorder_ != nullptr; }
+    bool sending() const { return stream_.sending(); }
+    /// The stream is on and waits for its host name to be found.
+    bool lookingUp() const { return stream_.lookingUp() && stream_.on(); }
+    bool recording() const { return recorder_.recording(); }
 
-    /// Starts recording into the file at `path`; false, with the Fehler box, when it cannot be
+    /// Starts recording into the file at `path`; false, with the "Fehler" box, when it cannot be
     /// created.
     bool startRecording(const QString& path);
     /// Ends the recording; its thread finishes the file without the frame waiting.
     void stopRecording();
 
   private:
+    enum class Asker { start, menu };
+
     void chooseSending(bool on);
     void chooseRecording();
-    /// Starts recording into the file chosen in the dialog, once the user agrees to replace it.
-    void chooseFile(const QString& path);
-    /// Tells on the error stream why the stream's address cannot be used, and the `outcome`.
-    void reportUnusableAddress(const char* outcome);
-    void collectFinishedRecordings();
-    void reportRecordingFailure(const QString& path, const std::string& reason);
+    /// Tells what came of the last switch on, once it is known.
+    void followStream();
+    void showRecordingItem();
+    void showFailure(const QString& message);
 
     QWidget& window_;
     std::FILE* errors_;
     TelemetryOptions options_;
-    TelemetryPreferences preferences_;
+    /// Where the stream goes in this run: the command line's address, or the remembered one.
+    TelemetryAddress address_;
+    /// What the preferences hold of the stream.
+    TelemetryPreferences remembered_;
+    Asker asker_ = Asker::start;
 
     QAction* sendingItem_ = nullptr;
     QAction* recordingItem_ = nullptr;
-    QPointer<QWidget> fileDialog_;
     QPointer<QMessageBox> failureBox_;
 
-    /// Made once, at start, for the address in the preferences or on the command line; kept
-    /// while the item is switched off. Null when the address could not be used, and why.
-    std::unique_ptr<OutGaugeSender> sender_;
-    std::string resolveProblem_;
-    bool sending_ = false;
-
-    std::unique_ptr<RecordingWriter> recorder_;
-    QString recordingPath_;
-    /// A recording stopped from the menu, until its thread has finished the file.
-    std::unique_ptr<RecordingWriter> closingRecorder_;
-    QString closingPath_;
-    std::string row_;
+    TelemetryStream stream_;
+    DriveRecorder recorder_;
+    RecordingFileChoice fileChoice_;
 };
 
 }  // namespace zendrov

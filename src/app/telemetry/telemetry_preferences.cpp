@@ -1,42 +1,46 @@
 #include "app/telemetry/telemetry_preferences.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
+
+#include <memory>
+#include <string>
+
+#include "settings/preference_writer.h"
+#include "settings/program_preferences.h"
 
 namespace zendrov {
 namespace {
 
-const QString kSendingKey = QStringLiteral("Telemetrie/Senden");
-const QString kAddressKey = QStringLiteral("Telemetrie/Adresse");
+const QString kSendingKey = QStringLiteral("telemetrie/senden");
+const QString kAddressKey = QStringLiteral("telemetrie/adresse");
+// As the first versions wrote them.
+const QString kOldSendingKey = QStringLiteral("Telemetrie/Senden");
+const QString kOldAddressKey = QStringLiteral("Telemetrie/Adresse");
+
+QVariant valueOf(const QSettings& file, const QString& key, const QString& oldKey) {
+    return file.contains(key) ? file.value(key) : file.value(oldKey);
+}
 
 }  // namespace
 
-TelemetryPreferences loadTelemetryPreferences(const std::string& path) {
+TelemetryPreferences loadTelemetryPreferences() {
     TelemetryPreferences preferences;
     preferences.address = *parseTelemetryAddress(kDefaultTelemetryAddress);
-    if (path.empty()) {
-        return preferences;
-    }
-    const QSettings file(QString::fromStdString(path), QSettings::IniFormat);
-    preferences.sending = file.value(kSendingKey, false).toBool();
-    const std::string address = file.value(kAddressKey).toString().toStdString();
+    const std::unique_ptr<QSettings> file = programPreferences();
+    preferences.sending = valueOf(*file, kSendingKey, kOldSendingKey).toBool();
+    const std::string address =
+        valueOf(*file, kAddressKey, kOldAddressKey).toString().toStdString();
     if (std::optional<TelemetryAddress> stored = parseTelemetryAddress(address)) {
         preferences.address = *stored;
     }
     return preferences;
 }
 
-void storeTelemetryPreferences(const std::string& path, const TelemetryPreferences& preferences) {
-    if (path.empty()) {
-        return;
-    }
-    const QString file = QString::fromStdString(path);
-    QDir().mkpath(QFileInfo(file).path());
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(kSendingKey, preferences.sending);
-    settings.setValue(kAddressKey,
-                      QString::fromStdString(telemetryAddressText(preferences.address)));
+void storeTelemetryPreferences(PreferenceWriter& writer, const TelemetryPreferences& preferences) {
+    // As the text the file holds, so that the writer sees an unchanged value as unchanged.
+    writer.write(kSendingKey,
+                 preferences.sending ? QStringLiteral("true") : QStringLiteral("false"));
+    writer.write(kAddressKey, QString::fromStdString(telemetryAddressText(preferences.address)));
 }
 
 }  // namespace zendrov
