@@ -506,6 +506,29 @@ TEST_F(EngineAudioTest, AnotherBankWhileRunningPlaysOnAtTheSameSpeedWithItsOwnLo
     EXPECT_TRUE(contains(takeCalls(), "rate " + std::to_string(kFirstSetLoopSound + 1) + " 88200"));
 }
 
+// However long the loading takes, no silence comes between the voices: the old one plays on
+// while the new one's loops are loaded, and only then fades out as the new one starts.
+TEST_F(EngineAudioTest, AnotherBanksLoopsAreLoadedBeforeTheOldVoiceStops) {
+    audio.loadSounds();
+    audio.startEngineSound();
+    step(3000, true);
+    takeCalls();
+    audio.useSoundBank(twoLoopSet());
+    const Calls calls = takeCalls();
+    const auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    const auto firstStop =
+        std::find_if(calls.begin(), calls.end(),
+                     [](const std::string& call) { return call.starts_with("stop "); }) -
+        calls.begin();
+    const auto started = at("resume " + std::to_string(kFirstSetLoopSound + 1) + " loop");
+    ASSERT_LT(started, std::ssize(calls));
+    EXPECT_LT(at("load " + std::to_string(kFirstSetLoopSound)), firstStop);
+    EXPECT_LT(at("load " + std::to_string(kFirstSetLoopSound + 1)), firstStop);
+    EXPECT_LT(firstStop, started);
+}
+
 TEST_F(EngineAudioTest, BackToTheBuiltInLetsTheSetsLoopsGo) {
     audio.loadSounds();
     audio.useSoundBank(twoLoopSet());

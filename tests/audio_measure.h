@@ -23,6 +23,43 @@ inline double decibels(double ratio) {
     return 20.0 * std::log10(ratio);
 }
 
+/// Levels in decibels of successive windows of `window` samples.
+inline std::vector<double> windowLevels(std::span<const float> samples, std::size_t window) {
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        levels.push_back(decibels(rms(samples.subspan(at, window)) + 1e-9));
+    }
+    return levels;
+}
+
+/// How far the window that stands out most stands above the mean level of the five windows on
+/// either side of it: a click or a step in the level shows, the engine's own pulses (at least one
+/// in every few milliseconds) do not.
+inline double largestSpike(const std::vector<double>& levels) {
+    constexpr std::size_t kSide = 5;
+    double spike = -100.0;
+    for (std::size_t i = kSide; i + kSide < levels.size(); ++i) {
+        double power = 0.0;
+        for (std::size_t k = i - kSide; k <= i + kSide; ++k) {
+            power += k == i ? 0.0 : std::pow(10.0, levels[k] / 10.0);
+        }
+        spike = std::max(spike, levels[i] - 10.0 * std::log10(power / (2 * kSide)));
+    }
+    return spike;
+}
+
+/// The longest run of successive windows whose level lies more than `belowDb` under `referenceDb`.
+inline std::size_t longestQuietRun(const std::vector<double>& levels, double referenceDb,
+                                   double belowDb) {
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (const double level : levels) {
+        run = level < referenceDb - belowDb ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 /// Frequency of a clean tone from its upward zero crossings, placed between samples by linear
 /// interpolation; 0 when there are fewer than two.
 inline double toneFrequency(std::span<const float> samples, double sampleRate) {

@@ -237,6 +237,9 @@ struct FadeCase {
     int32_t volumePercent;
     double playSeconds;          ///< before the stop
     bool nativeRateWithTheStop;  ///< as the engine asks in the frame it stops
+    /// What becomes of the sound right after the stop: as a switch of sound sets lets the old
+    /// voice's sounds go, or loads other sounds under their numbers.
+    enum class Then { KeptLoaded, LetGo, LoadedAnew } then = Then::KeptLoaded;
     friend void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -251,6 +254,11 @@ TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
         mixer.setPlaybackRate(kTone, 0);
     }
     mixer.stopAndRewind(kTone);
+    if (c.then == FadeCase::Then::LetGo) {
+        mixer.loadSound(kTone, {});
+    } else if (c.then == FadeCase::Then::LoadedAnew) {
+        ASSERT_TRUE(mixer.loadSound(kTone, toneImage(2.0 * kToneHz, 0.1, kToneRate, kToneFrames)));
+    }
     const std::vector<float> after = render(0.05);
 
     std::size_t end = 0;
@@ -281,13 +289,16 @@ TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     OpenAlMixer, OfflineMixerFade,
-    testing::Values(FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3, false},
-                    FadeCase{"AtIdlePitch", 6000, 100, 0.3, false},
-                    FadeCase{"AtLimiterPitch", 43200, 100, 0.3, false},
-                    FadeCase{"AtHalfVolume", 22050, 50, 0.3, false},
-                    FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995, false},
-                    FadeCase{"AtTheHeardPitchWhenTheNativeRateComesWithTheStop", 6000, 100, 0.3,
-                             true}),
+    testing::Values(
+        FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3, false},
+        FadeCase{"AtIdlePitch", 6000, 100, 0.3, false},
+        FadeCase{"AtLimiterPitch", 43200, 100, 0.3, false},
+        FadeCase{"AtHalfVolume", 22050, 50, 0.3, false},
+        FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995, false},
+        FadeCase{"AtTheHeardPitchWhenTheNativeRateComesWithTheStop", 6000, 100, 0.3, true},
+        FadeCase{"WhenTheSoundIsLetGoRightAfter", 22050, 100, 0.3, false, FadeCase::Then::LetGo},
+        FadeCase{"WhenAnotherSoundIsLoadedInItsPlaceRightAfter", 43200, 100, 0.3, false,
+                 FadeCase::Then::LoadedAnew}),
     [](const testing::TestParamInfo<FadeCase>& info) { return info.param.name; });
 
 TEST_F(OfflineMixerTest, OncePlaysToTheEndAndLoopGoesOn) {

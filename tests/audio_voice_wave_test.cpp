@@ -231,15 +231,6 @@ double bandLevel(const Stretch& s) {
            std::log10(spectrum.powerBetween(500.0, 4000.0) / static_cast<double>(s.samples.size()));
 }
 
-// Levels in decibels of successive windows of `window` samples.
-std::vector<double> windowLevels(std::span<const float> samples, std::size_t window) {
-    std::vector<double> levels;
-    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
-        levels.push_back(decibels(rms(samples.subspan(at, window)) + 1e-9));
-    }
-    return levels;
-}
-
 // The largest fall in level from one window to the next.
 double largestDrop(const std::vector<double>& levels) {
     double drop = 0.0;
@@ -247,22 +238,6 @@ double largestDrop(const std::vector<double>& levels) {
         drop = std::max(drop, levels[i - 1] - levels[i]);
     }
     return drop;
-}
-
-// How far the window that stands out most stands above the mean level of the five windows on
-// either side of it: a click or a step in the level shows, the engine's own pulses (at least one
-// in every few milliseconds) do not.
-double largestSpike(const std::vector<double>& levels) {
-    constexpr std::size_t kSide = 5;
-    double spike = -100.0;
-    for (std::size_t i = kSide; i + kSide < levels.size(); ++i) {
-        double power = 0.0;
-        for (std::size_t k = i - kSide; k <= i + kSide; ++k) {
-            power += k == i ? 0.0 : std::pow(10.0, levels[k] / 10.0);
-        }
-        spike = std::max(spike, levels[i] - 10.0 * std::log10(power / (2 * kSide)));
-    }
-    return spike;
 }
 
 double decibelsOfShare(double share) {

@@ -39,8 +39,9 @@ class SoundMixer {
     /// Opens the output device; false when there is none.
     virtual bool open() = 0;
 
-    /// Creates sound `sound` from an in-memory WAV image, copying its samples once. False, and
-    /// the sound absent, when the image is malformed or the output cannot take it.
+    /// Creates sound `sound` from an in-memory WAV image, copying its samples once, in place of
+    /// the one of that number (whose stopped main playback still fades out). False, and the sound
+    /// absent, when the image is malformed or the output cannot take it.
     virtual bool loadSound(int sound, std::span<const uint8_t> wavImage) = 0;
 
     /// Plays the sound from its first sample. On the main playback it stops and rewinds first,
