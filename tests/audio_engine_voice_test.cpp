@@ -122,19 +122,18 @@ TEST_P(VoiceRate, MatchesTheLoopsFiringToTheEngine) {
     EXPECT_EQ(voiceRateHz(GetParam().speed, GetParam().rpm), GetParam().rateHz);
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineVoice, VoiceRate,
-                         testing::Values(RateCase{"AtItsOwnSpeedTheRecordedRate", 3, 3150, 44100},
-                                         RateCase{"IdleLoopAtAThousand", 0, 1000, 42000},
-                                         RateCase{"TopLoopAtTheLimiter", 5, 7426, 51982},
-                                         RateCase{"JustAboveItsSpeed", 1, 1576, 44128},
-                                         RateCase{"StoppedEngineAsksForNothing", 0, 0, 0},
-                                         RateCase{"TooFastForAnIntegerIsARateNoOutputHonours", 5,
-                                                  2147483647, -2147483647 - 1},
-                                         RateCase{"NoSuchLoop", 6, 3000, -2147483647 - 1},
-                                         RateCase{"NegativeLoop", -1, 3000, -2147483647 - 1}),
-                         [](const testing::TestParamInfo<RateCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EngineVoice, VoiceRate,
+    testing::Values(RateCase{"AtItsOwnSpeedTheRecordedRate", 3, 3150, 44100},
+                    RateCase{"IdleLoopAtAThousand", 0, 1000, 42000},
+                    RateCase{"TopLoopAtTheLimiter", 5, 7426, 51982},
+                    RateCase{"JustAboveItsSpeed", 1, 1576, 44128},
+                    RateCase{"StoppedEngineAsksForNothing", 0, 0, 0},
+                    RateCase{"TooFastForAnIntegerIsTheFastestRate", 5, 2147483647, 2147483647},
+                    RateCase{"NegativeEngineSpeedIsNoRate", 3, -3150, -2147483647 - 1},
+                    RateCase{"NoSuchLoop", 6, 3000, -2147483647 - 1},
+                    RateCase{"NegativeLoop", -1, 3000, -2147483647 - 1}),
+    [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
 // Whatever the loop, its firing frequency at the rate it is given is the engine's: rpm / 10 Hz.
 TEST(VoiceRate, FiringFrequencyIsTheEnginesAtEverySpeed) {

@@ -87,14 +87,28 @@ TEST_P(OfflineMixerRate, PitchFollowsTheRateAgainstTheNativeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     OpenAlMixer, OfflineMixerRate,
-    testing::Values(RateCase{"DoubleRateIsAnOctaveUp", {44100}, 882.0},
-                    RateCase{"LowestEngineRequest", {2100}, 42.0},
-                    RateCase{"HighestEngineRequest", {161000}, 3220.0},
-                    RateCase{"ZeroRestoresTheNativeRate", {44100, 0}, 441.0},
-                    RateCase{"NegativeKeepsThePreviousRate", {11025, -5}, 220.5},
-                    RateCase{"BelowTheFloorKeepsThePreviousRate", {11025, 99}, 220.5},
-                    RateCase{"BeyondTheOutputKeepsThePreviousRate", {11025, 441001}, 220.5}),
+    testing::Values(
+        RateCase{"DoubleRateIsAnOctaveUp", {44100}, 882.0},
+        RateCase{"LowestEngineRequest", {2100}, 42.0},
+        RateCase{"HighestEngineRequest", {161000}, 3220.0},
+        RateCase{"ZeroRestoresTheNativeRate", {44100, 0}, 441.0},
+        RateCase{"NegativeKeepsThePreviousRate", {11025, -5}, 220.5},
+        RateCase{"BeyondTheOutputPlaysAtTheHighestRateItCan", {11025, 441001}, 8820.0},
+        RateCase{"FarBeyondTheOutputPlaysAtTheHighestRateItCan", {11025, INT32_MAX}, 8820.0}),
     [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+
+// 100 Hz is the lowest rate the output plays: a tone a tenth of a hertz slow, too slow to hear,
+// so the playback's progress shows it.
+TEST_F(OfflineMixerTest, BelowTheFloorPlaysAtTheLowestRateItCan) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    mixer.setPlaybackRate(kTone, 11025);
+    mixer.setPlaybackRate(kTone, 1);
+    render(0.05);
+    const int32_t from = mixer.mainPosition(kTone).value_or(-1);
+    render(1.0);
+    const int32_t to = mixer.mainPosition(kTone).value_or(-1);
+    EXPECT_NEAR(to - from, 100, 5);
+}
 
 TEST_F(OfflineMixerTest, RateSetBeforeARestartStillApplies) {
     mixer.setPlaybackRate(kTone, 44100);

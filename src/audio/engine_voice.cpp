@@ -171,10 +171,13 @@ std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float load
 }
 
 int32_t voiceRateHz(const VoiceLayout& layout, std::size_t loop, int32_t rpm) {
-    if (loop >= layout.loops.size() || layout.loops[loop].rpm <= 0) {
+    if (loop >= layout.loops.size() || layout.loops[loop].rpm <= 0 || rpm < 0) {
         return std::numeric_limits<int32_t>::min();
     }
-    return roundToInt32(static_cast<double>(layout.sampleRate) * rpm / layout.loops[loop].rpm);
+    // Too fast for the rate to fit is as fast as a rate goes: the mixer plays the nearest it can.
+    const double rate = static_cast<double>(layout.sampleRate) * rpm / layout.loops[loop].rpm;
+    return rate >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                       : roundToInt32(rate);
 }
 
 double voiceFiringLength(const VoiceLayout& layout, std::size_t loop) {

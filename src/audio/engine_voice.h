@@ -64,8 +64,8 @@ using VoiceGains = std::array<float, kVoiceLayerCount>;
 VoiceGains voiceGains(int32_t rpm, float loadShare);
 
 /// The rate that makes loop `speed`'s firing match engine speed `rpm`: its recorded rate x rpm /
-/// the speed it was made at, rounded; INT32_MIN (a rate no output honours) when that does not fit
-/// or there is no such loop.
+/// the speed it was made at, rounded; INT32_MAX when that is too fast to fit, INT32_MIN (no rate
+/// at all) for a negative engine speed or when there is no such loop.
 int32_t voiceRateHz(int speed, int32_t rpm);
 
 /// Where in loop `toSpeed` to play from so that its firings fall together with those of loop
@@ -114,8 +114,8 @@ const VoiceLayout& builtInVoiceLayout();
 /// sound whatever the load.
 std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float loadShare);
 
-/// The rate that makes loop `loop`'s firing match `rpm`; INT32_MIN when it does not fit or there
-/// is no such loop.
+/// The rate that makes loop `loop`'s firing match `rpm`; INT32_MAX when it is too fast to fit,
+/// INT32_MIN for a negative engine speed or when there is no such loop.
 int32_t voiceRateHz(const VoiceLayout& layout, std::size_t loop, int32_t rpm);
 
 /// Samples per firing of loop `loop`, not necessarily whole; 0 for no such loop.

@@ -472,8 +472,11 @@ void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
     }
     if (rateHz == 0) {
         s.setMainPitch(*loaded, 1.0f);
-    } else if (rateHz >= kMinPlaybackRateHz && rateHz <= kMaxRateOverOutputRate * s.outputRateHz) {
-        s.setMainPitch(*loaded, toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
+    } else if (rateHz > 0) {
+        // A loop pitched past what the output plays sounds at the nearest pitch it can.
+        const int64_t playable = std::clamp(int64_t{rateHz}, int64_t{kMinPlaybackRateHz},
+                                            kMaxRateOverOutputRate * s.outputRateHz);
+        s.setMainPitch(*loaded, toSingle(static_cast<double>(playable) / loaded->nativeRateHz));
     }
     clearAlError();
 }

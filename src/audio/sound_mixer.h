@@ -50,8 +50,9 @@ class SoundMixer {
     virtual void playSound(int sound, Playback playback, Repeat repeat,
                            std::optional<int32_t> volumePercent) = 0;
 
-    /// Main playback rate in samples per second. 0 restores the native rate; a rate the output
-    /// cannot honour leaves the previous one in effect.
+    /// Main playback rate in samples per second. 0 restores the native rate; a rate beyond the
+    /// range the output plays gives the nearest rate in it; a negative one (no rate at all)
+    /// leaves the previous one in effect.
     virtual void setPlaybackRate(int sound, int32_t rateHz) = 0;
 
     /// Main playback volume in percent, by the volume law (limited to 0..100, 0 is silence).
