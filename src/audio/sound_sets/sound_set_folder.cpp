@@ -176,6 +176,7 @@ std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(const 
         bank->images[sound] = std::move(bytes);
         ++sound;
     }
+    arrangeVoiceLoops(bank->voice);
     const std::pair<const std::string*, int> effects[] = {{&set.shiftUpFile, kShiftUpSound},
                                                           {&set.shiftDownFile, kShiftDownSound},
                                                           {&set.nitroFile, kNitroSound}};
