@@ -250,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
                  50,
                  {"share 0 0", "rate 8 188300", "volume 8 50", "share 8 1", "seek 8 0",
                   "resume 8 loop"}},
-        StepCase{"ARateTooHighForAnIntegerGoesOutUnplayable",
+        StepCase{"ARateTooHighForAnIntegerGoesOutAsTheFastest",
                  400000000,
                  false,
                  50,
-                 {"share 0 0", "rate 8 -2147483648", "volume 8 50", "share 8 1", "seek 8 0",
+                 {"share 0 0", "rate 8 2147483647", "volume 8 50", "share 8 1", "seek 8 0",
                   "resume 8 loop"}},
         StepCase{"ThrottleGlidesAQuarterIntoTheLoadLoop",
                  1000,
@@ -505,6 +505,91 @@ TEST_F(EngineAudioTest, AnotherBankWhileRunningPlaysOnAtTheSameSpeedWithItsOwnLo
     step(4000, true);
     EXPECT_TRUE(contains(takeCalls(), "rate " + std::to_string(kFirstSetLoopSound + 1) + " 88200"));
 }
+
+// However long the loading takes, no silence comes between the voices: the old one plays on
+// while the new one's loops are loaded, and only then fades out as the new one starts.
+TEST_F(EngineAudioTest, AnotherBanksLoopsAreLoadedBeforeTheOldVoiceStops) {
+    audio.loadSounds();
+    audio.startEngineSound();
+    step(3000, true);
+    takeCalls();
+    audio.useSoundBank(twoLoopSet());
+    const Calls calls = takeCalls();
+    const auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    const auto firstStop =
+        std::find_if(calls.begin(), calls.end(),
+                     [](const std::string& call) { return call.starts_with("stop "); }) -
+        calls.begin();
+    const auto started = at("resume " + std::to_string(kFirstSetLoopSound + 1) + " loop");
+    ASSERT_LT(started, std::ssize(calls));
+    EXPECT_LT(at("load " + std::to_string(kFirstSetLoopSound)), firstStop);
+    EXPECT_LT(at("load " + std::to_string(kFirstSetLoopSound + 1)), firstStop);
+    EXPECT_LT(firstStop, started);
+}
+
+// A set may have its loops recorded on load only, or on the overrun only: those loops sound
+// whatever the throttle, at idle and after lifting off as on load, never silence.
+struct OneLoadCase {
+    const char* name;
+    bool onLoad;  ///< how every loop of the set was recorded
+    friend void PrintTo(const OneLoadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineAudioOneLoad : public EngineAudioTest, public testing::WithParamInterface<OneLoadCase> {
+  protected:
+    // The share the latest call gave `sound`; -1 for none.
+    static double latestShare(const Calls& calls, int sound) {
+        const std::vector<std::string> shares = sharesOf(calls, sound);
+        return shares.empty() ? -1.0 : std::stod(shares.back());
+    }
+};
+
+TEST_P(EngineAudioOneLoad, SoundsAtIdleAndAfterLiftingOff) {
+    constexpr int kLow = kFirstSetLoopSound;
+    constexpr int kHigh = kFirstSetLoopSound + 1;
+    auto bank = std::make_shared<SoundBank>();
+    bank->voice.firingsPerRevolution = 4.0;
+    bank->voice.loops = {{kLow, 2000, GetParam().onLoad, 44100},
+                         {kHigh, 5000, GetParam().onLoad, 44100}};
+    bank->images[kLow] = {1, 2, 3};
+    bank->images[kHigh] = {4, 5, 6};
+    audio.loadSounds();
+    audio.useSoundBank(bank);
+    audio.startEngineSound();
+    takeCalls();
+
+    // Idle, off load: the low loop alone, pitched from 2000 down to 1000 rpm.
+    step(1000);
+    const Calls idle = takeCalls();
+    EXPECT_EQ(mixer.playing, (std::set<int>{kLow}));
+    EXPECT_TRUE(contains(idle, "rate " + std::to_string(kLow) + " 22050"));
+    EXPECT_DOUBLE_EQ(latestShare(idle, kLow), 1.0);
+
+    // On load at 3000 rpm, then lifted off there, the glide long over: both loops, 3000 rpm lying
+    // 0.4425 of the way from 2000 to 5000 on a logarithmic scale, so at cos and sin of 0.4425 of
+    // a quarter turn: 0.7680 and 0.6405.
+    for (int i = 0; i < 10; ++i) {
+        step(3000, true);
+        EXPECT_EQ(mixer.playing, (std::set<int>{kLow, kHigh})) << "step " << i << " on load";
+    }
+    for (int i = 0; i < kLoadGlideSteps + 2; ++i) {
+        step(3000, false);
+        EXPECT_EQ(mixer.playing, (std::set<int>{kLow, kHigh})) << "step " << i << " off load";
+    }
+    const Calls lifted = takeCalls();
+    EXPECT_NEAR(latestShare(lifted, kLow), 0.7680, 1e-4);
+    EXPECT_NEAR(latestShare(lifted, kHigh), 0.6405, 1e-4);
+    EXPECT_TRUE(contains(lifted, "rate " + std::to_string(kHigh) + " 26460"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineAudio, EngineAudioOneLoad,
+                         testing::Values(OneLoadCase{"AllOnLoad", true},
+                                         OneLoadCase{"AllOnTheOverrun", false}),
+                         [](const testing::TestParamInfo<OneLoadCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(EngineAudioTest, BackToTheBuiltInLetsTheSetsLoopsGo) {
     audio.loadSounds();

@@ -17,7 +17,13 @@ constexpr double kHalfPower = 0.7071068;
 using LayerKey = std::pair<int, bool>;
 using Heard = std::map<LayerKey, double>;
 
-Heard heardLayers(const VoiceGains& gains) {
+// The loops of the built-in V12, whose layout lists kVoiceLayers in their order: the overrun
+// loop made at speed s is loop s.
+const VoiceLayout& v12() {
+    return builtInVoiceLayout();
+}
+
+Heard heardLayers(const std::vector<float>& gains) {
     Heard heard;
     for (std::size_t i = 0; i < kVoiceLayers.size(); ++i) {
         if (gains[i] != 0.0f) {
@@ -38,7 +44,7 @@ struct GainCase {
 class VoiceGainsByRpmAndLoad : public testing::TestWithParam<GainCase> {};
 
 TEST_P(VoiceGainsByRpmAndLoad, BlendTheLoopsNearestTheEngine) {
-    const Heard heard = heardLayers(voiceGains(GetParam().rpm, GetParam().loadShare));
+    const Heard heard = heardLayers(voiceGains(v12(), GetParam().rpm, GetParam().loadShare));
     ASSERT_EQ(heard.size(), GetParam().heard.size());
     for (const auto& [layer, gain] : GetParam().heard) {
         ASSERT_TRUE(heard.contains(layer)) << "speed " << layer.first << " load " << layer.second;
@@ -93,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VoiceGains, KeepEqualPowerWithAtMostTwoNeighbouringSpeeds) {
     for (int32_t rpm = 0; rpm <= 9000; rpm += 7) {
         for (const float load : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
-            const Heard heard = heardLayers(voiceGains(rpm, load));
+            const Heard heard = heardLayers(voiceGains(v12(), rpm, load));
             double power = 0.0;
             int lowest = kVoiceSpeedCount;
             int highest = -1;
@@ -108,9 +114,33 @@ TEST(VoiceGains, KeepEqualPowerWithAtMostTwoNeighbouringSpeeds) {
     }
 }
 
+// A set may list its loops in any order: they blend by engine speed all the same, whether or not
+// the layout was arranged for it.
+TEST(VoiceGains, FollowTheEngineSpeedsWhateverTheOrderOfTheLoops) {
+    VoiceLayout layout;
+    layout.loops = {{20, 5000, true, 100},
+                    {21, 2000, false, 100},
+                    {22, 2000, true, 100},
+                    {23, 3500, true, 100}};
+    VoiceLayout arranged = layout;
+    arrangeVoiceLoops(arranged);
+    EXPECT_EQ(arranged.bySpeed[0], (std::vector<std::size_t>{1}));
+    EXPECT_EQ(arranged.bySpeed[1], (std::vector<std::size_t>{2, 3, 0}));
+    for (const VoiceLayout* l : {&layout, &arranged}) {
+        EXPECT_EQ(voiceGains(*l, 2000, 1.0f), (std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f}));
+        EXPECT_EQ(voiceGains(*l, 3500, 1.0f), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+        EXPECT_EQ(voiceGains(*l, 6000, 1.0f), (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(voiceGains(*l, 1000, 0.0f), (std::vector<float>{0.0f, 1.0f, 0.0f, 0.0f}));
+        // 2646 rpm lies halfway between 2000 and 3500 on a logarithmic scale.
+        const std::vector<float> halfway = voiceGains(*l, 2646, 1.0f);
+        EXPECT_NEAR(halfway[2], kHalfPower, 5e-4);
+        EXPECT_NEAR(halfway[3], kHalfPower, 5e-4);
+    }
+}
+
 struct RateCase {
     const char* name;
-    int speed;
+    std::size_t loop;
     int32_t rpm;
     int32_t rateHz;
     friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
@@ -119,29 +149,28 @@ struct RateCase {
 class VoiceRate : public testing::TestWithParam<RateCase> {};
 
 TEST_P(VoiceRate, MatchesTheLoopsFiringToTheEngine) {
-    EXPECT_EQ(voiceRateHz(GetParam().speed, GetParam().rpm), GetParam().rateHz);
+    EXPECT_EQ(voiceRateHz(v12(), GetParam().loop, GetParam().rpm), GetParam().rateHz);
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineVoice, VoiceRate,
-                         testing::Values(RateCase{"AtItsOwnSpeedTheRecordedRate", 3, 3150, 44100},
-                                         RateCase{"IdleLoopAtAThousand", 0, 1000, 42000},
-                                         RateCase{"TopLoopAtTheLimiter", 5, 7426, 51982},
-                                         RateCase{"JustAboveItsSpeed", 1, 1576, 44128},
-                                         RateCase{"StoppedEngineAsksForNothing", 0, 0, 0},
-                                         RateCase{"TooFastForAnIntegerIsARateNoOutputHonours", 5,
-                                                  2147483647, -2147483647 - 1},
-                                         RateCase{"NoSuchLoop", 6, 3000, -2147483647 - 1},
-                                         RateCase{"NegativeLoop", -1, 3000, -2147483647 - 1}),
-                         [](const testing::TestParamInfo<RateCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EngineVoice, VoiceRate,
+    testing::Values(RateCase{"AtItsOwnSpeedTheRecordedRate", 3, 3150, 44100},
+                    RateCase{"IdleLoopAtAThousand", 0, 1000, 42000},
+                    RateCase{"TopLoopAtTheLimiter", 5, 7426, 51982},
+                    RateCase{"JustAboveItsSpeed", 1, 1576, 44128},
+                    RateCase{"StoppedEngineAsksForNothing", 0, 0, 0},
+                    RateCase{"TooFastForAnIntegerIsTheFastestRate", 5, 2147483647, 2147483647},
+                    RateCase{"NegativeEngineSpeedIsNoRate", 3, -3150, -2147483647 - 1},
+                    RateCase{"NoSuchLoop", 12, 3000, -2147483647 - 1}),
+    [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
 // Whatever the loop, its firing frequency at the rate it is given is the engine's: rpm / 10 Hz.
 TEST(VoiceRate, FiringFrequencyIsTheEnginesAtEverySpeed) {
     for (int speed = 0; speed < kVoiceSpeedCount; ++speed) {
         for (const int32_t rpm : {350, 1000, 2000, 3000, 5000, 7000, 26900}) {
             const double firingHz =
-                static_cast<double>(voiceRateHz(speed, rpm)) / voiceFiringFrames(speed);
+                static_cast<double>(voiceRateHz(v12(), static_cast<std::size_t>(speed), rpm)) /
+                voiceFiringFrames(speed);
             EXPECT_NEAR(firingHz, rpm / 10.0, rpm / 10.0 * 1e-4) << speed << " at " << rpm;
         }
     }
@@ -158,9 +187,9 @@ TEST(VoiceLoops, HoldWholeFiringsAtTheirSpeed) {
 
 struct AlignCase {
     const char* name;
-    int fromSpeed;
+    std::size_t fromLoop;
     int32_t fromPosition;
-    int toSpeed;
+    std::size_t toLoop;
     int32_t toPosition;
     int32_t aligned;
     friend void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
@@ -170,11 +199,11 @@ class VoiceAlignment : public testing::TestWithParam<AlignCase> {};
 
 TEST_P(VoiceAlignment, MovesTheLoopToTheSamePointOfAFiring) {
     const AlignCase& c = GetParam();
-    EXPECT_EQ(alignedVoicePosition(c.fromSpeed, c.fromPosition, c.toSpeed, c.toPosition),
+    EXPECT_EQ(alignedVoicePosition(v12(), c.fromLoop, c.fromPosition, c.toLoop, c.toPosition),
               c.aligned);
 }
 
-// Firings last 420 samples at speed 0, 140 at speed 3 and 70 at speed 5.
+// Firings last 420 samples at speed 0, 140 at speed 3 and 70 at speed 5 (loops 0, 3 and 5).
 INSTANTIATE_TEST_SUITE_P(
     EngineVoice, VoiceAlignment,
     testing::Values(
@@ -187,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kVoiceLoopFrames - 70 + 66},
         AlignCase{"AlreadyInStepStays", 3, 280 + 70, 0, 4200 + 210, 4200 + 210},
         AlignCase{"SameLoopGoesToTheSamePointNearby", 2, 200 + 50, 2, 1000 + 150, 1000 + 50},
-        AlignCase{"NoSuchLoopLeavesThePositionAlone", 9, 100, 1, 1234, 1234},
-        AlignCase{"NoSuchLoopToMoveLeavesItAlone", 1, 100, -1, 1234, 1234}),
+        AlignCase{"NoSuchLoopLeavesThePositionAlone", 12, 100, 1, 1234, 1234},
+        AlignCase{"NoSuchLoopToMoveLeavesItAlone", 1, 100, 12, 1234, 1234}),
     [](const testing::TestParamInfo<AlignCase>& info) { return info.param.name; });
 
 TEST(LoadShare, GlidesInAndOutOverItsStepsAndStaysInRange) {

@@ -23,6 +23,43 @@ inline double decibels(double ratio) {
     return 20.0 * std::log10(ratio);
 }
 
+/// Levels in decibels of successive windows of `window` samples.
+inline std::vector<double> windowLevels(std::span<const float> samples, std::size_t window) {
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        levels.push_back(decibels(rms(samples.subspan(at, window)) + 1e-9));
+    }
+    return levels;
+}
+
+/// How far the window that stands out most stands above the mean level of the five windows on
+/// either side of it: a click or a step in the level shows, the engine's own pulses (at least one
+/// in every few milliseconds) do not.
+inline double largestSpike(const std::vector<double>& levels) {
+    constexpr std::size_t kSide = 5;
+    double spike = -100.0;
+    for (std::size_t i = kSide; i + kSide < levels.size(); ++i) {
+        double power = 0.0;
+        for (std::size_t k = i - kSide; k <= i + kSide; ++k) {
+            power += k == i ? 0.0 : std::pow(10.0, levels[k] / 10.0);
+        }
+        spike = std::max(spike, levels[i] - 10.0 * std::log10(power / (2 * kSide)));
+    }
+    return spike;
+}
+
+/// The longest run of successive windows whose level lies more than `belowDb` under `referenceDb`.
+inline std::size_t longestQuietRun(const std::vector<double>& levels, double referenceDb,
+                                   double belowDb) {
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (const double level : levels) {
+        run = level < referenceDb - belowDb ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 /// Frequency of a clean tone from its upward zero crossings, placed between samples by linear
 /// interpolation; 0 when there are fewer than two.
 inline double toneFrequency(std::span<const float> samples, double sampleRate) {
@@ -192,6 +229,15 @@ inline double envelopePeakHz(const Spectrum& s, double lowHz, double highHz, dou
     return best;
 }
 
+/// The power around the `k`-th harmonic of `fundamentalHz`, in a band `spread` of its frequency
+/// wide on either side (for a pitch that wanders), at most a quarter of the fundamental and at
+/// least a bin and a half.
+inline double harmonicPower(const Spectrum& s, int k, double fundamentalHz, double spread) {
+    const double centre = k * fundamentalHz;
+    const double half = std::max(1.5 * s.binHz, std::min(spread * centre, 0.25 * fundamentalHz));
+    return s.powerBetween(centre - half, centre + half);
+}
+
 /// How strongly a harmonic series on `fundamentalHz` stands out: the power around each of its
 /// harmonics below `highestHz`, the k-th weighted by 1/k. The band around a harmonic is
 /// `spread` of its frequency wide on either side (for a pitch that wanders), at most a quarter
@@ -202,10 +248,7 @@ inline double harmonicSalience(const Spectrum& s, double fundamentalHz, double h
                                double spread) {
     double sum = 0.0;
     for (int k = 1; k * fundamentalHz < highestHz; ++k) {
-        const double centre = k * fundamentalHz;
-        const double half =
-            std::max(1.5 * s.binHz, std::min(spread * centre, 0.25 * fundamentalHz));
-        sum += s.powerBetween(centre - half, centre + half) / k;
+        sum += harmonicPower(s, k, fundamentalHz, spread) / k;
     }
     return sum;
 }
@@ -224,6 +267,44 @@ inline double strongestSeriesHz(const Spectrum& s, double lowestHz, double highe
         }
     }
     return best;
+}
+
+/// A harmonic-sum pitch tracker: the fundamental, between `lowestHz` and `highestFundamentalHz`
+/// in steps of `stepHz`, whose first five harmonics hold the most power together, unweighted.
+/// Unlike the salience above it hears a sound whose every second period differs at half its
+/// pitch as soon as the odd harmonics of that half are about as strong as the true ones.
+inline double harmonicSumPitchHz(const Spectrum& s, double lowestHz, double highestFundamentalHz,
+                                 double stepHz, double spread) {
+    constexpr int kHarmonics = 5;
+    double best = lowestHz;
+    double bestSum = -1.0;
+    for (double f = lowestHz; f <= highestFundamentalHz; f += stepHz) {
+        double sum = 0.0;
+        for (int k = 1; k <= kHarmonics; ++k) {
+            sum += harmonicPower(s, k, f, spread);
+        }
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = f;
+        }
+    }
+    return best;
+}
+
+/// For an engine that fires six times a revolution turning at `crankHz`: how far, in decibels,
+/// the series at half the firing frequency (engine orders 3, 9, 15, ...) stands below the firing
+/// series (orders 6, 12, 18, ...), each the summed power of its lines up to `highestHz`. A line
+/// is the band a quarter of an order either side of it, which leaves out the lines between,
+/// where the cylinders' small differences sound.
+inline double halfOrderBelowFiringDb(const Spectrum& s, double crankHz, double highestHz) {
+    double half = 0.0;
+    double firing = 0.0;
+    for (int order = 3; order * crankHz <= highestHz; order += 3) {
+        const double centre = order * crankHz;
+        const double power = s.powerBetween(centre - 0.25 * crankHz, centre + 0.25 * crankHz);
+        (order % 6 == 0 ? firing : half) += power;
+    }
+    return 10.0 * std::log10(firing / (half + 1e-300));
 }
 
 }  // namespace zendrov::test

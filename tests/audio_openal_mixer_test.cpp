@@ -87,14 +87,28 @@ TEST_P(OfflineMixerRate, PitchFollowsTheRateAgainstTheNativeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     OpenAlMixer, OfflineMixerRate,
-    testing::Values(RateCase{"DoubleRateIsAnOctaveUp", {44100}, 882.0},
-                    RateCase{"LowestEngineRequest", {2100}, 42.0},
-                    RateCase{"HighestEngineRequest", {161000}, 3220.0},
-                    RateCase{"ZeroRestoresTheNativeRate", {44100, 0}, 441.0},
-                    RateCase{"NegativeKeepsThePreviousRate", {11025, -5}, 220.5},
-                    RateCase{"BelowTheFloorKeepsThePreviousRate", {11025, 99}, 220.5},
-                    RateCase{"BeyondTheOutputKeepsThePreviousRate", {11025, 441001}, 220.5}),
+    testing::Values(
+        RateCase{"DoubleRateIsAnOctaveUp", {44100}, 882.0},
+        RateCase{"LowestEngineRequest", {2100}, 42.0},
+        RateCase{"HighestEngineRequest", {161000}, 3220.0},
+        RateCase{"ZeroRestoresTheNativeRate", {44100, 0}, 441.0},
+        RateCase{"NegativeKeepsThePreviousRate", {11025, -5}, 220.5},
+        RateCase{"BeyondTheOutputPlaysAtTheHighestRateItCan", {11025, 441001}, 8820.0},
+        RateCase{"FarBeyondTheOutputPlaysAtTheHighestRateItCan", {11025, INT32_MAX}, 8820.0}),
     [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+
+// 100 Hz is the lowest rate the output plays: a tone a tenth of a hertz slow, too slow to hear,
+// so the playback's progress shows it.
+TEST_F(OfflineMixerTest, BelowTheFloorPlaysAtTheLowestRateItCan) {
+    mixer.playSound(kTone, Playback::Main, Repeat::Loop, std::nullopt);
+    mixer.setPlaybackRate(kTone, 11025);
+    mixer.setPlaybackRate(kTone, 1);
+    render(0.05);
+    const int32_t from = mixer.mainPosition(kTone).value_or(-1);
+    render(1.0);
+    const int32_t to = mixer.mainPosition(kTone).value_or(-1);
+    EXPECT_NEAR(to - from, 100, 5);
+}
 
 TEST_F(OfflineMixerTest, RateSetBeforeARestartStillApplies) {
     mixer.setPlaybackRate(kTone, 44100);
@@ -237,6 +251,9 @@ struct FadeCase {
     int32_t volumePercent;
     double playSeconds;          ///< before the stop
     bool nativeRateWithTheStop;  ///< as the engine asks in the frame it stops
+    /// What becomes of the sound right after the stop: as a switch of sound sets lets the old
+    /// voice's sounds go, or loads other sounds under their numbers.
+    enum class Then { KeptLoaded, LetGo, LoadedAnew } then = Then::KeptLoaded;
     friend void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -251,6 +268,11 @@ TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
         mixer.setPlaybackRate(kTone, 0);
     }
     mixer.stopAndRewind(kTone);
+    if (c.then == FadeCase::Then::LetGo) {
+        mixer.loadSound(kTone, {});
+    } else if (c.then == FadeCase::Then::LoadedAnew) {
+        ASSERT_TRUE(mixer.loadSound(kTone, toneImage(2.0 * kToneHz, 0.1, kToneRate, kToneFrames)));
+    }
     const std::vector<float> after = render(0.05);
 
     std::size_t end = 0;
@@ -281,13 +303,16 @@ TEST_P(OfflineMixerFade, StopFadesToSilenceInFiveToFifteenMilliseconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     OpenAlMixer, OfflineMixerFade,
-    testing::Values(FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3, false},
-                    FadeCase{"AtIdlePitch", 6000, 100, 0.3, false},
-                    FadeCase{"AtLimiterPitch", 43200, 100, 0.3, false},
-                    FadeCase{"AtHalfVolume", 22050, 50, 0.3, false},
-                    FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995, false},
-                    FadeCase{"AtTheHeardPitchWhenTheNativeRateComesWithTheStop", 6000, 100, 0.3,
-                             true}),
+    testing::Values(
+        FadeCase{"AtTheRecordedPitch", 22050, 100, 0.3, false},
+        FadeCase{"AtIdlePitch", 6000, 100, 0.3, false},
+        FadeCase{"AtLimiterPitch", 43200, 100, 0.3, false},
+        FadeCase{"AtHalfVolume", 22050, 50, 0.3, false},
+        FadeCase{"AcrossTheEndOfTheLoop", 22050, 100, 0.995, false},
+        FadeCase{"AtTheHeardPitchWhenTheNativeRateComesWithTheStop", 6000, 100, 0.3, true},
+        FadeCase{"WhenTheSoundIsLetGoRightAfter", 22050, 100, 0.3, false, FadeCase::Then::LetGo},
+        FadeCase{"WhenAnotherSoundIsLoadedInItsPlaceRightAfter", 43200, 100, 0.3, false,
+                 FadeCase::Then::LoadedAnew}),
     [](const testing::TestParamInfo<FadeCase>& info) { return info.param.name; });
 
 TEST_F(OfflineMixerTest, OncePlaysToTheEndAndLoopGoesOn) {

@@ -1,15 +1,17 @@
 // Sound sets through OpenAL Soft's wave-file writer, at steady engine speeds one passage after
 // another: the built-in V12 against the same V12 exported as a set and read back, a set of a V8
-// recorded as a 16-bit FLAC at 2000 rpm and a 24-bit WAV at 5000 rpm, and a switch from the V12
-// to the V8 while the engine runs. Measured with the layered voice's own yardsticks.
+// recorded as a 16-bit FLAC at 2000 rpm and a 24-bit WAV at 5000 rpm, and switches between the
+// V12 and the V8 while the engine runs. Measured with the layered voice's own yardsticks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -51,6 +53,23 @@ std::function<double(double)> v8Firing(int32_t rpm) {
         }
         return 0.25 * sum;
     };
+}
+
+// The V8's set in `folder`: loops on load at 2000 and 5000 rpm, in two formats.
+// 2000 rpm fires at 133 1/3 Hz: 16 cycles of four firings are 21168 samples at 44.1 kHz.
+// 5000 rpm fires at 333 1/3 Hz: 160 firings are 23040 samples at 48 kHz.
+std::shared_ptr<const SoundBank> v8Set(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const bool written =
+        writeRecording(folder / "last_2000.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1,
+                       21168.0 / 44100.0, v8Firing(2000)) &&
+        writeRecording(folder / "last_5000.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2,
+                       23040.0 / 48000.0, v8Firing(5000));
+    EXPECT_TRUE(written);
+    writeText(folder / kMotorIniName,
+              "Name = V8\nAbzeichen = V8\nZylinder = 8\nTakte = 4\n"
+              "Schicht = last_2000.flac, 2000, Last\nSchicht = last_5000.wav, 5000, Last\n");
+    return loadedBank(folder);
 }
 
 // The engine audio as the program drives it, one step every 1/60 s of real time, the engine state
@@ -121,19 +140,8 @@ TEST_F(SoundSetWaveTest, TheExportedV12SoundsAsTheBuiltInAndAV8FiresFourTimesARe
     TemporaryFolder folder;
     const std::filesystem::path exported = folder.path() / "vorlage";
     ASSERT_EQ(writeSetFiles(exported, builtInSetFiles()), "");
-    const std::filesystem::path v8 = folder.path() / "v8";
-    std::filesystem::create_directories(v8);
-    // 2000 rpm fires at 133 1/3 Hz: 16 cycles of four firings are 21168 samples at 44.1 kHz.
-    // 5000 rpm fires at 333 1/3 Hz: 160 firings are 23040 samples at 48 kHz.
-    ASSERT_TRUE(writeRecording(v8 / "last_2000.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1,
-                               21168.0 / 44100.0, v8Firing(2000)));
-    ASSERT_TRUE(writeRecording(v8 / "last_5000.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2,
-                               23040.0 / 48000.0, v8Firing(5000)));
-    writeText(v8 / kMotorIniName,
-              "Name = V8\nAbzeichen = V8\nZylinder = 8\nTakte = 4\n"
-              "Schicht = last_2000.flac, 2000, Last\nSchicht = last_5000.wav, 5000, Last\n");
     const std::shared_ptr<const SoundBank> template12 = loadedBank(exported);
-    const std::shared_ptr<const SoundBank> eight = loadedBank(v8);
+    const std::shared_ptr<const SoundBank> eight = v8Set(folder.path() / "v8");
     ASSERT_TRUE(template12 && eight);
 
     struct Passage {
@@ -150,7 +158,6 @@ TEST_F(SoundSetWaveTest, TheExportedV12SoundsAsTheBuiltInAndAV8FiresFourTimesARe
         {"V8, 3000 rpm on load", 3000, true, eight},
         {"V8, 5000 rpm on load", 5000, true, eight},
     };
-    double switchAt = 0.0;
     const Recording r = [&] {
         OpenAlMixer mixer;
         EXPECT_TRUE(mixer.open());
@@ -161,19 +168,9 @@ TEST_F(SoundSetWaveTest, TheExportedV12SoundsAsTheBuiltInAndAV8FiresFourTimesARe
             run.run(passage.rpm, passage.onLoad, 1.5);
             run.stop();
         }
-        // The switch while running: the V12 at 3000 rpm on load, then the V8 from one step to
-        // the next, the engine state as it was.
-        run.audio().useSoundBank(builtInSoundBank());
-        run.run(3000, true, 1.0);
-        const VehicleState before = run.state();
-        run.audio().useSoundBank(eight);
-        EXPECT_EQ(run.state().rpm, before.rpm);
-        switchAt = 1.0;
-        run.hold(3000, true, 1.0);
-        run.stop();
         return readRecording();
     }();
-    ASSERT_EQ(r.passages.size(), plan.size() + 1);
+    ASSERT_EQ(r.passages.size(), plan.size());
 
     // The exported V12 against the built-in one, passage by passage.
     for (std::size_t i = 0; i + 1 < 4; i += 2) {
@@ -203,27 +200,88 @@ TEST_F(SoundSetWaveTest, TheExportedV12SoundsAsTheBuiltInAndAV8FiresFourTimesARe
         EXPECT_NEAR(order, 4.0, 0.25) << plan[i].what;
         std::printf("%s: engine order %.2f\n", plan[i].what, order);
     }
+}
 
-    // The switch: before it the V12's order 6, after it the V8's order 4, and no hole between.
-    const std::span<const float> switched = r.passages.back();
-    const auto switchSample = static_cast<std::size_t>((switchAt - 0.05) * kOutputRate);
-    ASSERT_GT(switched.size(), switchSample + kOutputRate / 2);
-    const double orderBefore = orderAt(switched.subspan(kOutputRate / 4, kOutputRate / 2), 3000);
-    const double orderAfter =
-        orderAt(switched.subspan(switched.size() - kOutputRate / 2, kOutputRate / 2), 3000);
-    EXPECT_NEAR(orderBefore, 6.0, 0.5);
-    EXPECT_NEAR(orderAfter, 4.0, 0.25);
-    double quietest = 0.0;
-    double loudest = -200.0;
-    constexpr std::size_t kWindow = kOutputRate / 50;  // 20 ms
-    for (std::size_t at = kOutputRate / 4; at + kWindow <= switched.size(); at += kWindow) {
-        const double level = decibels(rms(switched.subspan(at, kWindow)) + 1e-9);
-        quietest = at == kOutputRate / 4 ? level : std::min(quietest, level);
-        loudest = std::max(loudest, level);
+// Switching sets while the engine runs, at 3000 and 6000 rpm on load: from the V12 to the V8 and
+// back, a second apart. The new set is heard from the step of the switch on, at the same engine
+// speed; the old one fades out as it does when the engine stops, neither cut off at full level
+// (a click) nor leaving a step of silence before the new one.
+TEST_F(SoundSetWaveTest, SwitchingWhileTheEngineRunsNeitherClicksNorFallsSilent) {
+    TemporaryFolder folder;
+    const std::shared_ptr<const SoundBank> eight = v8Set(folder.path() / "v8");
+    ASSERT_TRUE(eight);
+    struct Case {
+        const char* name;
+        int32_t rpm;
+    };
+    const Case cases[] = {{"3000 rpm", 3000}, {"6000 rpm", 6000}};
+    struct Switch {
+        const char* to;
+        std::shared_ptr<const SoundBank> bank;
+        double order;  ///< the engine order heard after it
+    };
+    const Switch switches[] = {{"the V8", eight, 4.0}, {"the V12", builtInSoundBank(), 6.0}};
+    constexpr double kHeldSeconds = 1.0;
+    const Recording r = [&] {
+        OpenAlMixer mixer;
+        EXPECT_TRUE(mixer.open());
+        SteadyRun run(mixer);
+        run.stop();
+        for (const Case& c : cases) {
+            run.audio().useSoundBank(builtInSoundBank());
+            run.run(c.rpm, true, kHeldSeconds);
+            for (const Switch& s : switches) {
+                const VehicleState before = run.state();
+                run.audio().useSoundBank(s.bank);
+                EXPECT_EQ(run.state().rpm, before.rpm);
+                run.hold(c.rpm, true, kHeldSeconds);
+            }
+            run.stop();
+        }
+        return readRecording();
+    }();
+    ASSERT_EQ(r.passages.size(), std::size(cases));
+
+    constexpr std::size_t kMillisecond = kOutputRate / 1000;
+    constexpr std::size_t kAround = 100 * kMillisecond;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::span<const float> passage = r.passages[i];
+        const double rpm = cases[i].rpm;
+        const double firstOrder = orderAt(passage.subspan(kOutputRate / 4, kOutputRate / 2), rpm);
+        EXPECT_NEAR(firstOrder, 6.0, 0.5) << cases[i].name;
+        for (std::size_t k = 0; k < std::size(switches); ++k) {
+            const std::string what = std::string(cases[i].name) + ", to " + switches[k].to;
+            // The passage begins 50 ms after the engine started.
+            const auto at = static_cast<std::size_t>(((k + 1) * kHeldSeconds - 0.05) * kOutputRate);
+            ASSERT_GT(passage.size(), at + kOutputRate * 3 / 4) << what;
+            const std::span<const float> across = passage.subspan(at - kAround, 2 * kAround);
+            const std::vector<double> levels = windowLevels(across, kMillisecond);
+            // The loudest millisecond within 20 ms of the switch against its neighbours, and the
+            // same measure for the steady voices before and after it: at 3000 rpm on load the
+            // V12's firings, one every 3.3 ms, make every third millisecond stand out by 6 dB or
+            // so of their own, by a little more or less as the windows fall on them.
+            const auto part = [&](std::size_t from, std::size_t to) {
+                return std::vector<double>(levels.begin() + static_cast<std::ptrdiff_t>(from),
+                                           levels.begin() + static_cast<std::ptrdiff_t>(to));
+            };
+            const double spike = largestSpike(part(75, 126));
+            const double steady = std::max(largestSpike(part(0, 70)), largestSpike(part(130, 200)));
+            // Near silence is 20 dB below the quieter of the two sets, measured clear of the
+            // switch.
+            const double quieterLevel = decibels(
+                std::min(rms(across.first(kAround * 4 / 5)), rms(across.last(kAround * 4 / 5))));
+            const std::size_t quiet = longestQuietRun(levels, quieterLevel, 20.0);
+            const double order =
+                orderAt(passage.subspan(at + kOutputRate / 4, kOutputRate / 2), rpm);
+            EXPECT_LE(spike, std::max(6.0, steady + 1.0)) << what;
+            EXPECT_LE(quiet, 2u) << what;
+            EXPECT_NEAR(order, switches[k].order, 0.25) << what;
+            std::printf(
+                "switch %s: loudest millisecond %.1f dB above its neighbours (%.1f dB away from "
+                "the switch), longest run 20 dB below the level %zu ms; engine order %.2f after\n",
+                what.c_str(), spike, steady, quiet, order);
+        }
     }
-    EXPECT_LE(loudest - quietest, 12.0) << "a hole where the sets change";
-    std::printf("switch at 3000 rpm: order %.2f before, %.2f after; 20 ms levels within %.1f dB\n",
-                orderBefore, orderAfter, loudest - quietest);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The engine's voice through OpenAL Soft's wave-file writer, driven step by step as the program
 // drives it: idle, a rev in neutral to the limiter and round its cycle, a lift-off back to idle,
 // a stop, and a start into first gear with nitro and shifts on top. About fourteen seconds of
-// real time; everything the voice must do is measured from that one recording.
+// real time; everything the voice must do is measured from that one recording. A second run
+// holds the engine at steady speeds to hear which engine order the voice fires at.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,43 @@ class ProgramRun {
         hold(alsoHeld, 1);
     }
 
+    /// Plays `count` steps with the engine held at `rpm`, on load or not: the engine sound alone,
+    /// as at a steady speed, with no drivetrain to move it.
+    void holdSteady(int32_t rpm, bool onLoad, int count) {
+        for (int i = 0; i < count; ++i) {
+            state_.rpm = rpm;
+            state_.throttle = onLoad ? 1 : 0;
+            audio_.updateEngineSound(state_, settings_);
+            pace();
+        }
+    }
+
+    /// Steps of the opening every run starts with.
+    struct Opening {
+        int idleFrom = 0;  ///< the idle once it has settled
+        int idleTo = 0;
+        int revFrom = 0;  ///< the rev from idle
+        int revTo = 0;    ///< the limiter's first cut
+        int limiterTo = 0;
+    };
+    /// Idle in neutral; then the throttle held in neutral, up to the limiter's first cut and
+    /// round its cycle.
+    Opening idleAndRevIntoTheLimiter() {
+        const KeySnapshot none;
+        const KeySnapshot throttle = keysDown({KeyCode::W});
+        const int32_t limit = defaultDriveSettings().rpmLimit;
+        Opening o;
+        hold(none, 80);
+        o.idleFrom = 30;
+        o.idleTo = steps();
+        o.revFrom = steps();
+        holdUntil(throttle, [&](const VehicleState& s) { return s.rpm == limit - 500; });
+        o.revTo = steps() - 1;
+        hold(throttle, 90);
+        o.limiterTo = steps();
+        return o;
+    }
+
     int steps() const { return static_cast<int>(log.size()); }
     const VehicleState& state() const { return state_; }
 
@@ -86,6 +124,11 @@ class ProgramRun {
         applyControls(state_, settings_, keyboard_, random_, audio_);
         applyStallRule(state_);
         audio_.updateEngineSound(state_, settings_);
+        pace();
+    }
+
+    // Logs the step and waits for the next one's time.
+    void pace() {
         const auto now = std::chrono::steady_clock::now();
         log.push_back({std::chrono::duration<double>(now - start_).count(), state_.rpm});
         std::this_thread::sleep_until(
@@ -188,15 +231,6 @@ double bandLevel(const Stretch& s) {
            std::log10(spectrum.powerBetween(500.0, 4000.0) / static_cast<double>(s.samples.size()));
 }
 
-// Levels in decibels of successive windows of `window` samples.
-std::vector<double> windowLevels(std::span<const float> samples, std::size_t window) {
-    std::vector<double> levels;
-    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
-        levels.push_back(decibels(rms(samples.subspan(at, window)) + 1e-9));
-    }
-    return levels;
-}
-
 // The largest fall in level from one window to the next.
 double largestDrop(const std::vector<double>& levels) {
     double drop = 0.0;
@@ -204,22 +238,6 @@ double largestDrop(const std::vector<double>& levels) {
         drop = std::max(drop, levels[i - 1] - levels[i]);
     }
     return drop;
-}
-
-// How far the window that stands out most stands above the mean level of the five windows on
-// either side of it: a click or a step in the level shows, the engine's own pulses (at least one
-// in every few milliseconds) do not.
-double largestSpike(const std::vector<double>& levels) {
-    constexpr std::size_t kSide = 5;
-    double spike = -100.0;
-    for (std::size_t i = kSide; i + kSide < levels.size(); ++i) {
-        double power = 0.0;
-        for (std::size_t k = i - kSide; k <= i + kSide; ++k) {
-            power += k == i ? 0.0 : std::pow(10.0, levels[k] / 10.0);
-        }
-        spike = std::max(spike, levels[i] - 10.0 * std::log10(power / (2 * kSide)));
-    }
-    return spike;
 }
 
 double decibelsOfShare(double share) {
@@ -230,25 +248,19 @@ class VoiceWaveTest : public WaveWriterTest {};
 
 TEST_F(VoiceWaveTest, FromIdleToTheLimiterOnAndOffLoadStopAndAFullMix) {
     const KeySnapshot none;
-    const KeySnapshot throttle = keysDown({KeyCode::W});
     const KeySnapshot throttleAndNitro = keysDown({KeyCode::W, KeyCode::Space});
-    const int32_t limit = defaultDriveSettings().rpmLimit;
     int idleFrom = 0, idleTo = 0, revFrom = 0, revTo = 0, limiterTo = 0, fallTo = 0, mixFrom = 0;
     std::vector<StepLog> log;
     const Recording r = [&] {
         OpenAlMixer mixer;
         EXPECT_TRUE(mixer.open());
         ProgramRun run(mixer);
-        // Idle in neutral.
-        run.hold(none, 80);
-        idleFrom = 30;
-        idleTo = run.steps();
-        // Throttle held in neutral: up to the limiter's first cut and round its cycle.
-        revFrom = run.steps();
-        run.holdUntil(throttle, [&](const VehicleState& s) { return s.rpm == limit - 500; });
-        revTo = run.steps() - 1;
-        run.hold(throttle, 90);
-        limiterTo = run.steps();
+        const ProgramRun::Opening opening = run.idleAndRevIntoTheLimiter();
+        idleFrom = opening.idleFrom;
+        idleTo = opening.idleTo;
+        revFrom = opening.revFrom;
+        revTo = opening.revTo;
+        limiterTo = opening.limiterTo;
         // Lifted off: back down to idle on the overrun.
         run.holdUntil(none, [](const VehicleState& s) { return s.rpm < 1100; });
         run.hold(none, 20);
@@ -373,6 +385,77 @@ TEST_F(VoiceWaveTest, FromIdleToTheLimiterOnAndOffLoadStopAndAFullMix) {
         liftSpike, revDrop, idle.meanRpm, idleCentroid, 100.0 * idleAbove150, limiterAbove8k,
         lastMillisecond, beforeStop, lastMillisecond / beforeStop, 1000.0 * outputLeadSeconds,
         mixPeak, atFullScale, highestRpm);
+}
+
+// The engine order a harmonic-sum pitch tracker hears in a stretch: the fundamental whose five
+// harmonics hold the most power, searched from order 1 to 13.
+double trackedOrder(const Stretch& s) {
+    const double crankHz = s.meanRpm / 60.0;
+    const Spectrum spectrum = spectrumOf(s.samples, kOutputRate);
+    return harmonicSumPitchHz(spectrum, crankHz, 13.0 * crankHz, 0.01 * crankHz, s.spread + 0.02) /
+           crankHz;
+}
+
+// The V12 fires six times a revolution, and is heard so at every engine speed: held steady on
+// load and on the overrun at and between the speeds its loops were made at, at the limiter, and
+// at idle and round the limiter's cycle as the drivetrain runs them.
+TEST_F(VoiceWaveTest, FiresSixTimesARevolutionAtEverySpeed) {
+    struct Case {
+        const char* name;
+        int32_t rpm;
+        bool onLoad;
+    };
+    const Case cases[] = {
+        {"idle, held", 1000, false},
+        {"3000 rpm on load", 3000, true},
+        {"3000 rpm on the overrun", 3000, false},
+        {"3700 rpm on load", 3700, true},
+        {"4410 rpm on load", 4410, true},
+        {"4410 rpm on the overrun", 4410, false},
+        {"5300 rpm on load", 5300, true},
+        {"6300 rpm on load", 6300, true},
+        {"6300 rpm on the overrun", 6300, false},
+        {"7500 rpm on load", 7500, true},
+    };
+    // Steps a held speed lasts, and those at its start left out while the blend settles.
+    constexpr int kHeldSteps = 50;
+    constexpr int kSettleSteps = 12;
+    ProgramRun::Opening opening;
+    std::vector<int> heldFrom;
+    std::vector<StepLog> log;
+    const Recording r = [&] {
+        OpenAlMixer mixer;
+        EXPECT_TRUE(mixer.open());
+        ProgramRun run(mixer);
+        opening = run.idleAndRevIntoTheLimiter();
+        for (const Case& c : cases) {
+            heldFrom.push_back(run.steps());
+            run.holdSteady(c.rpm, c.onLoad, kHeldSteps);
+        }
+        log = run.log;
+        return readRecording();
+    }();
+    ASSERT_GT(r.samples.size(), static_cast<std::size_t>(log.back().seconds * kOutputRate * 0.9));
+    const std::vector<float>& out = r.samples;
+
+    const double idleOrder = trackedOrder(stretchOf(out, log, opening.idleFrom, opening.idleTo));
+    const double limiterOrder =
+        trackedOrder(stretchOf(out, log, opening.revTo + 10, opening.limiterTo));
+    EXPECT_NEAR(idleOrder, 6.0, 0.5) << "idle";
+    EXPECT_NEAR(limiterOrder, 6.0, 0.5) << "round the limiter's cycle";
+    std::printf("harmonic-sum pitch: engine order %.2f at idle, %.2f round the limiter's cycle\n",
+                idleOrder, limiterOrder);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Stretch held =
+            stretchOf(out, log, heldFrom[i] + kSettleSteps, heldFrom[i] + kHeldSteps - 2);
+        const Spectrum spectrum = spectrumOf(held.samples, kOutputRate);
+        const double margin = halfOrderBelowFiringDb(spectrum, cases[i].rpm / 60.0, 5000.0);
+        const double order = trackedOrder(held);
+        EXPECT_GE(margin, 12.0) << cases[i].name;
+        EXPECT_NEAR(order, 6.0, 0.5) << cases[i].name;
+        std::printf("%s: half-order series %.1f dB below the firing series, engine order %.2f\n",
+                    cases[i].name, margin, order);
+    }
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ double firingFrequency(std::span<const float> passage, int32_t rateHz) {
 
 TEST_F(WaveOutputTest, PitchFollowsThePlaybackRate) {
     // Idle and high revs: 1000 and 7000 rpm.
-    const int32_t kIdleRate = voiceRateHz(0, 1000);
-    const int32_t kHighRate = voiceRateHz(0, 7000);
+    const int32_t kIdleRate = voiceRateHz(builtInVoiceLayout(), 0, 1000);
+    const int32_t kHighRate = voiceRateHz(builtInVoiceLayout(), 0, 7000);
     const Recording r = record([&](OpenAlMixer& mixer) {
         playPassage(mixer, kIdleRate, 100);
         playPassage(mixer, kHighRate, 100);

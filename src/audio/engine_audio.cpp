@@ -44,47 +44,55 @@ bool EngineAudio::initAudio() {
 
 void EngineAudio::loadSounds() {
     for (const int sound : bankSounds(*bank_)) {
-        loadSound(sound);
+        loadSound(*bank_, sound);
     }
 }
 
-void EngineAudio::loadSound(int sound) {
-    if (const std::vector<uint8_t>* own = ownSoundImage(*bank_, sound)) {
+void EngineAudio::loadSound(const SoundBank& bank, int sound) {
+    if (const std::vector<uint8_t>* own = ownSoundImage(bank, sound)) {
         mixer_.loadSound(sound, *own);
     } else {
         mixer_.loadSound(sound, builtInSoundImage(sound));
     }
 }
 
-// The old loops stop (fading out as any stop does) and the new ones start where the blend of the
-// latest step puts them, so the switch costs no more than a change of loops does while revving.
+// The new bank's sounds that take numbers of their own are loaded while the old loops still
+// play; then the old loops stop, fading out as any stop does (even those whose sounds are let go
+// or loaded anew at once), and the new ones start where the blend of the latest step puts them,
+// so that the switch costs no more than a change of loops does while revving, and no silence
+// comes between the two voices however long the loading takes.
 void EngineAudio::useSoundBank(std::shared_ptr<const SoundBank> bank) {
     if (!bank || bank == bank_) {
         return;
     }
-    const bool wasRunning = voiceRunning_;
-    stopVoice();
     const std::vector<int> oldSounds = bankSounds(*bank_);
     const std::vector<int> newSounds = bankSounds(*bank);
     const auto plays = [](const std::vector<int>& sounds, int sound) {
         return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
     };
+    // On the frame's thread: a built-in sound that both banks play is loaded already.
+    std::vector<int> replaced;
+    for (const int sound : newSounds) {
+        if (!plays(oldSounds, sound)) {
+            loadSound(*bank, sound);
+        } else if (ownSoundImage(*bank_, sound) != nullptr ||
+                   ownSoundImage(*bank, sound) != nullptr) {
+            replaced.push_back(sound);
+        }
+    }
+    const bool wasRunning = voiceRunning_;
+    stopVoice();
     for (const int sound : oldSounds) {
         if (!plays(newSounds, sound)) {
             mixer_.loadSound(sound, {});  // an empty image lets the sound go
         }
     }
-    const std::shared_ptr<const SoundBank> old = std::exchange(bank_, std::move(bank));
+    bank_ = std::move(bank);
+    for (const int sound : replaced) {
+        loadSound(*bank_, sound);
+    }
     layers_.assign(voice().loops.size(), LayerState::Stopped);
     fadedAt_.assign(voice().loops.size(), std::nullopt);
-    // On the frame's thread: a built-in sound that both banks play is loaded already.
-    for (const int sound : newSounds) {
-        const bool loaded = plays(oldSounds, sound) && ownSoundImage(*old, sound) == nullptr &&
-                            ownSoundImage(*bank_, sound) == nullptr;
-        if (!loaded) {
-            loadSound(sound);
-        }
-    }
     if (wasRunning) {
         voiceRunning_ = true;
         blendVoice(lastRpm_, lastVolumePercent_);

@@ -60,8 +60,8 @@ class EngineAudio final : public AudioCueSink {
     void blendVoice(int32_t rpm, int32_t volumePercent);
     /// Moves loop `loop`, about to be heard, to fire in step with loop `guide`, which plays.
     void fireInStep(std::size_t guide, std::size_t loop);
-    /// Loads sound `sound` of the bank in use into the mixer.
-    void loadSound(int sound);
+    /// Loads sound `sound` of `bank` into the mixer.
+    void loadSound(const SoundBank& bank, int sound);
     const VoiceLayout& voice() const { return bank_->voice; }
 
     SoundMixer& mixer_;

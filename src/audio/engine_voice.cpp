@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 
 #include "sim/number_conversion.h"
 
@@ -32,36 +31,41 @@ float limitedShare(float share) {
     return std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);
 }
 
-// How loud the loop made at each of `rpms` (lowest first) sounds at `rpm`: one loop alone outside
-// the recorded range or exactly at a recorded speed, else the two around it with equal power.
-std::vector<double> gainsAcross(std::span<const int32_t> rpms, int32_t rpm) {
-    std::vector<double> gains(rpms.size(), 0.0);
-    if (rpms.empty()) {
-        return gains;
-    }
-    if (rpm <= rpms.front()) {
-        gains.front() = 1.0;
-        return gains;
-    }
-    if (rpm >= rpms.back()) {
-        gains.back() = 1.0;
-        return gains;
-    }
-    std::size_t upper = 1;
-    while (rpms[upper] < rpm) {
-        ++upper;
-    }
-    const double low = rpms[upper - 1];
-    const double high = rpms[upper];
-    const double position = std::log(rpm / low) / std::log(high / low);
-    gains[upper - 1] = std::cos(kQuarterTurn * position);
-    gains[upper] = std::sin(kQuarterTurn * position);
-    return gains;
-}
-
 // Below a millionth a product of gains is rounding left over from sin and cos of a quarter turn.
 float audibleGain(double gain) {
     return gain < 1e-6 ? 0.0f : toSingle(gain);
+}
+
+// Gives the loops `sorted` (of one load, lowest engine speed first) their gains at `rpm`, times
+// `loadGain`: one loop alone outside the recorded range or exactly at a recorded speed, else the
+// two around it with equal power.
+void shareBySpeed(const VoiceLayout& layout, const std::vector<std::size_t>& sorted, int32_t rpm,
+                  double loadGain, std::vector<float>& gains) {
+    if (sorted.empty()) {
+        return;
+    }
+    const auto rpmOf = [&](std::size_t at) { return layout.loops[sorted[at]].rpm; };
+    if (rpm <= rpmOf(0)) {
+        gains[sorted.front()] = audibleGain(loadGain);
+        return;
+    }
+    if (rpm >= rpmOf(sorted.size() - 1)) {
+        gains[sorted.back()] = audibleGain(loadGain);
+        return;
+    }
+    std::size_t upper = 1;
+    while (rpmOf(upper) < rpm) {
+        ++upper;
+    }
+    const double low = rpmOf(upper - 1);
+    const double high = rpmOf(upper);
+    const double position = std::log(rpm / low) / std::log(high / low);
+    gains[sorted[upper - 1]] = audibleGain(std::cos(kQuarterTurn * position) * loadGain);
+    gains[sorted[upper]] = audibleGain(std::sin(kQuarterTurn * position) * loadGain);
+}
+
+bool isArranged(const VoiceLayout& layout) {
+    return layout.bySpeed[0].size() + layout.bySpeed[1].size() == layout.loops.size();
 }
 
 // The loop's position moved by at most half a firing, to the same point of its firing as the
@@ -97,31 +101,9 @@ constexpr bool overrunLoopsComeFirstBySpeed() {
 }
 static_assert(overrunLoopsComeFirstBySpeed());
 
-VoiceGains voiceGains(int32_t rpm, float loadShare) {
-    const std::vector<float> layered = voiceGains(builtInVoiceLayout(), rpm, loadShare);
-    VoiceGains gains{};
-    std::copy(layered.begin(), layered.end(), gains.begin());
-    return gains;
-}
-
 int32_t voiceFiringFrames(int speed) {
     return isSpeed(speed) ? kFiringsTimesRpmInFrames / kVoiceRpms[static_cast<std::size_t>(speed)]
                           : 0;
-}
-
-int32_t alignedVoicePosition(int fromSpeed, int32_t fromPosition, int toSpeed, int32_t toPosition) {
-    if (!isSpeed(fromSpeed) || !isSpeed(toSpeed)) {
-        return toPosition;
-    }
-    return alignedVoicePosition(builtInVoiceLayout(), static_cast<std::size_t>(fromSpeed),
-                                fromPosition, static_cast<std::size_t>(toSpeed), toPosition);
-}
-
-int32_t voiceRateHz(int speed, int32_t rpm) {
-    if (!isSpeed(speed)) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return voiceRateHz(builtInVoiceLayout(), static_cast<std::size_t>(speed), rpm);
 }
 
 float glidedLoadShare(float loadShare, bool onLoad) {
@@ -137,44 +119,54 @@ const VoiceLayout& builtInVoiceLayout() {
             built.loops.push_back({layer.sound, kVoiceRpms[static_cast<std::size_t>(layer.speed)],
                                    layer.onLoad, kVoiceLoopFrames});
         }
+        arrangeVoiceLoops(built);
         return built;
     }();
     return layout;
 }
 
-std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float loadShare) {
-    // Each load's loops by engine speed, lowest first.
-    std::array<std::vector<int32_t>, 2> rpmsByLoad;
-    for (const VoiceLoop& loop : layout.loops) {
-        rpmsByLoad[loop.onLoad].push_back(loop.rpm);
-    }
-    std::array<std::vector<double>, 2> speedGainsByLoad;
+void arrangeVoiceLoops(VoiceLayout& layout) {
     for (std::size_t load = 0; load < 2; ++load) {
-        std::sort(rpmsByLoad[load].begin(), rpmsByLoad[load].end());
-        speedGainsByLoad[load] = gainsAcross(rpmsByLoad[load], rpm);
+        std::vector<std::size_t>& sorted = layout.bySpeed[load];
+        sorted.clear();
+        for (std::size_t i = 0; i < layout.loops.size(); ++i) {
+            if (layout.loops[i].onLoad == (load == 1)) {
+                sorted.push_back(i);
+            }
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+            return layout.loops[a].rpm < layout.loops[b].rpm;
+        });
+    }
+}
+
+std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float loadShare) {
+    if (!isArranged(layout)) {
+        VoiceLayout arranged = layout;
+        arrangeVoiceLoops(arranged);
+        return voiceGains(arranged, rpm, loadShare);
     }
     const double share = limitedShare(loadShare);
     std::array<double, 2> loadGains = {std::cos(kQuarterTurn * share),
                                        std::sin(kQuarterTurn * share)};
-    if (rpmsByLoad[0].empty() || rpmsByLoad[1].empty()) {
+    if (layout.bySpeed[0].empty() || layout.bySpeed[1].empty()) {
         loadGains = {1.0, 1.0};
     }
     std::vector<float> gains(layout.loops.size(), 0.0f);
-    for (std::size_t i = 0; i < layout.loops.size(); ++i) {
-        const VoiceLoop& loop = layout.loops[i];
-        const std::vector<int32_t>& rpms = rpmsByLoad[loop.onLoad];
-        const auto at = static_cast<std::size_t>(
-            std::lower_bound(rpms.begin(), rpms.end(), loop.rpm) - rpms.begin());
-        gains[i] = audibleGain(speedGainsByLoad[loop.onLoad][at] * loadGains[loop.onLoad]);
+    for (std::size_t load = 0; load < 2; ++load) {
+        shareBySpeed(layout, layout.bySpeed[load], rpm, loadGains[load], gains);
     }
     return gains;
 }
 
 int32_t voiceRateHz(const VoiceLayout& layout, std::size_t loop, int32_t rpm) {
-    if (loop >= layout.loops.size() || layout.loops[loop].rpm <= 0) {
+    if (loop >= layout.loops.size() || layout.loops[loop].rpm <= 0 || rpm < 0) {
         return std::numeric_limits<int32_t>::min();
     }
-    return roundToInt32(static_cast<double>(layout.sampleRate) * rpm / layout.loops[loop].rpm);
+    // Too fast for the rate to fit is as fast as a rate goes: the mixer plays the nearest it can.
+    const double rate = static_cast<double>(layout.sampleRate) * rpm / layout.loops[loop].rpm;
+    return rate >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                       : roundToInt32(rate);
 }
 
 double voiceFiringLength(const VoiceLayout& layout, std::size_t loop) {

@@ -53,28 +53,6 @@ inline constexpr std::array<VoiceLayer, kVoiceLayerCount> kVoiceLayers = {{
     {14, 5, true},
 }};
 
-/// Amplitude of each layer (indexed as kVoiceLayers), 0 to 1; at most four are above 0.
-using VoiceGains = std::array<float, kVoiceLayerCount>;
-
-/// The layers' gains at engine speed `rpm` with the engine `loadShare` on load (0 on the overrun,
-/// 1 on load; limited to that range). Between two speeds of kVoiceRpms the two loops share the
-/// sound with equal power, by where `rpm` lies between them on a logarithmic scale; below the
-/// lowest and above the highest that loop sounds alone. Load and overrun loops share it with equal
-/// power too.
-VoiceGains voiceGains(int32_t rpm, float loadShare);
-
-/// The rate that makes loop `speed`'s firing match engine speed `rpm`: its recorded rate x rpm /
-/// the speed it was made at, rounded; INT32_MIN (a rate no output honours) when that does not fit
-/// or there is no such loop.
-int32_t voiceRateHz(int speed, int32_t rpm);
-
-/// Where in loop `toSpeed` to play from so that its firings fall together with those of loop
-/// `fromSpeed` playing at `fromPosition`: the position at the same point of a firing that lies
-/// nearest `toPosition`, within the loop. Two loops sounding together at the same firing rate but
-/// out of step would cancel some of their harmonics; in step they add up. `toPosition` when
-/// either speed is not a loop's.
-int32_t alignedVoicePosition(int fromSpeed, int32_t fromPosition, int toSpeed, int32_t toPosition);
-
 /// Steps the load share takes to go from overrun to load or back: 4 steps, 67 ms at 60 a second,
 /// long enough that a change of throttle never clicks, short enough to follow the foot.
 inline constexpr int kLoadGlideSteps = 4;
@@ -85,7 +63,7 @@ float glidedLoadShare(float loadShare, bool onLoad);
 
 // The voice of any engine: the built-in V12 above, or a sound set a user recorded, whose loops
 // come at engine speeds of its own, may lack the overrun or the on-load ones, and are as long as
-// they were cut. The rules are the same as above.
+// they were cut.
 
 /// One loop of a voice.
 struct VoiceLoop {
@@ -104,24 +82,39 @@ struct VoiceLayout {
     double firingsPerRevolution = 6.0;
     /// Any order; the first one starts the voice when the engine starts.
     std::vector<VoiceLoop> loops;
+    /// Indices into `loops` of the overrun loops and of the on-load ones, each lowest engine
+    /// speed first: the order the blend walks in every step. arrangeVoiceLoops fills it.
+    std::array<std::vector<std::size_t>, 2> bySpeed;
 };
 
-/// The built-in V12 as a layout: kVoiceLayers in their order.
+/// Fills `layout.bySpeed` from its loops; once they are all in, before the layout is played.
+void arrangeVoiceLoops(VoiceLayout& layout);
+
+/// The built-in V12 as a layout: kVoiceLayers in their order, arranged.
 const VoiceLayout& builtInVoiceLayout();
 
-/// Each loop's amplitude (indexed as layout.loops): among the loops of one load those nearest
-/// `rpm` share with equal power, as above; when the layout has loops of one load only, they
-/// sound whatever the load.
+/// Each loop's amplitude (indexed as layout.loops), 0 to 1, at engine speed `rpm` with the engine
+/// `loadShare` on load (0 on the overrun, 1 on load; limited to that range). Among the loops of
+/// one load, between two engine speeds the two loops share the sound with equal power, by where
+/// `rpm` lies between them on a logarithmic scale; below the lowest and above the highest that
+/// loop sounds alone. Load and overrun loops share it with equal power too; when the layout has
+/// loops of one load only, they sound whatever the load. A layout not arranged is arranged for
+/// the call.
 std::vector<float> voiceGains(const VoiceLayout& layout, int32_t rpm, float loadShare);
 
-/// The rate that makes loop `loop`'s firing match `rpm`; INT32_MIN when it does not fit or there
-/// is no such loop.
+/// The rate that makes loop `loop`'s firing match engine speed `rpm`: its recorded rate x rpm /
+/// the speed it was made at, rounded; INT32_MAX when that is too fast to fit, INT32_MIN (no rate
+/// at all) for a negative engine speed or when there is no such loop.
 int32_t voiceRateHz(const VoiceLayout& layout, std::size_t loop, int32_t rpm);
 
 /// Samples per firing of loop `loop`, not necessarily whole; 0 for no such loop.
 double voiceFiringLength(const VoiceLayout& layout, std::size_t loop);
 
-/// As alignedVoicePosition above, between two loops of `layout`.
+/// Where in loop `toLoop` to play from so that its firings fall together with those of loop
+/// `fromLoop` playing at `fromPosition`: the position at the same point of a firing that lies
+/// nearest `toPosition`, within the loop. Two loops sounding together at the same firing rate but
+/// out of step would cancel some of their harmonics; in step they add up. `toPosition` when
+/// either is not a loop of the layout.
 int32_t alignedVoicePosition(const VoiceLayout& layout, std::size_t fromLoop, int32_t fromPosition,
                              std::size_t toLoop, int32_t toPosition);
 

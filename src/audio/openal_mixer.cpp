@@ -99,6 +99,9 @@ struct OpenAlMixer::State {
     /// native rate and keep the library's cheaper default.
     std::optional<ALint> fineResampler;
     std::map<int, LoadedSound> sounds;
+    /// Fade-out tails of sounds that were let go or loaded anew while their tail played: each
+    /// plays out to silence, and its source and buffer are deleted once it has.
+    std::vector<std::pair<ALuint, ALuint>> lingeringTails;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     BackgroundReopen reopen;
 
@@ -108,6 +111,8 @@ struct OpenAlMixer::State {
     std::optional<ALuint> newSource(ALuint buffer, Playback playback) const;
     LoadedSound* find(int sound);
     void release(LoadedSound& sound) const;
+    void releaseLettingTailPlay(LoadedSound& sound);
+    void releaseFinishedTails(bool all);
     void releaseFinishedExtras(LoadedSound& sound) const;
     void setMainPitch(LoadedSound& sound, ALfloat pitch) const;
     void applyMainGain(const LoadedSound& sound) const;
@@ -211,6 +216,31 @@ void OpenAlMixer::State::release(LoadedSound& sound) const {
     clearAlError();
 }
 
+// A sound let go while its main playback fades out still fades: the tail is kept playing, apart
+// from the sound, so that changing the sounds under a running engine ends the old ones as a stop
+// does instead of cutting them off at full level.
+void OpenAlMixer::State::releaseLettingTailPlay(LoadedSound& sound) {
+    releaseFinishedTails(false);
+    if (sound.tailSource != 0 && !hasFinished(sound.tailSource)) {
+        lingeringTails.emplace_back(std::exchange(sound.tailSource, 0u),
+                                    std::exchange(sound.tailBuffer, 0u));
+    }
+    release(sound);
+}
+
+void OpenAlMixer::State::releaseFinishedTails(bool all) {
+    std::erase_if(lingeringTails, [all](const std::pair<ALuint, ALuint>& tail) {
+        if (!all && !hasFinished(tail.first)) {
+            return false;
+        }
+        alSourceStop(tail.first);
+        alDeleteSources(1, &tail.first);
+        alDeleteBuffers(1, &tail.second);
+        return true;
+    });
+    clearAlError();
+}
+
 void OpenAlMixer::State::releaseFinishedExtras(LoadedSound& sound) const {
     std::erase_if(sound.extraSources, [](ALuint source) {
         if (!hasFinished(source)) {
@@ -300,8 +330,10 @@ void OpenAlMixer::State::closeDevice() {
         for (auto& [number, sound] : sounds) {
             release(sound);
         }
+        releaseFinishedTails(true);
     }
     sounds.clear();
+    lingeringTails.clear();
     if (context != nullptr) {
         if (alcGetCurrentContext() == context) {
             alcMakeContextCurrent(nullptr);
@@ -368,7 +400,7 @@ bool OpenAlMixer::loadSound(int sound, std::span<const uint8_t> wavImage) {
         return false;
     }
     if (LoadedSound* old = s.find(sound)) {
-        s.release(*old);
+        s.releaseLettingTailPlay(*old);
         s.sounds.erase(sound);
     }
     const std::optional<WavSound> wav = parseWavImage(wavImage);
@@ -440,8 +472,11 @@ void OpenAlMixer::setPlaybackRate(int sound, int32_t rateHz) {
     }
     if (rateHz == 0) {
         s.setMainPitch(*loaded, 1.0f);
-    } else if (rateHz >= kMinPlaybackRateHz && rateHz <= kMaxRateOverOutputRate * s.outputRateHz) {
-        s.setMainPitch(*loaded, toSingle(static_cast<double>(rateHz) / loaded->nativeRateHz));
+    } else if (rateHz > 0) {
+        // A loop pitched past what the output plays sounds at the nearest pitch it can.
+        const int64_t playable = std::clamp(int64_t{rateHz}, int64_t{kMinPlaybackRateHz},
+                                            kMaxRateOverOutputRate * s.outputRateHz);
+        s.setMainPitch(*loaded, toSingle(static_cast<double>(playable) / loaded->nativeRateHz));
     }
     clearAlError();
 }
@@ -538,8 +573,10 @@ std::optional<OpenAlOutput> OpenAlMixer::State::takeLostOutput() {
         for (auto& [number, sound] : sounds) {
             release(sound);
         }
+        releaseFinishedTails(true);
     }
     sounds.clear();
+    lingeringTails.clear();
     if (alcGetCurrentContext() == context) {
         alcMakeContextCurrent(nullptr);
     }

@@ -4,7 +4,8 @@
 // source; an extra playback is another source on the same buffer, deleted once it has finished,
 // the next time an extra playback of that sound starts. Sources are head-relative with distance
 // attenuation off, so every playback is centred and plays at exactly its volume. A main playback
-// stopped while it plays fades out over 10 ms on a source of its own, instead of cutting off.
+// stopped while it plays fades out over 10 ms on a source of its own, instead of cutting off, and
+// goes on fading when its sound is let go or loaded anew in the meantime.
 //
 // The output is the default device, or an offline loopback device that mixes only when asked
 // (tests and renders: nothing reaches a speaker and time is under the caller's control). A lost

@@ -39,8 +39,9 @@ class SoundMixer {
     /// Opens the output device; false when there is none.
     virtual bool open() = 0;
 
-    /// Creates sound `sound` from an in-memory WAV image, copying its samples once. False, and
-    /// the sound absent, when the image is malformed or the output cannot take it.
+    /// Creates sound `sound` from an in-memory WAV image, copying its samples once, in place of
+    /// the one of that number (whose stopped main playback still fades out). False, and the sound
+    /// absent, when the image is malformed or the output cannot take it.
     virtual bool loadSound(int sound, std::span<const uint8_t> wavImage) = 0;
 
     /// Plays the sound from its first sample. On the main playback it stops and rewinds first,
@@ -49,8 +50,9 @@ class SoundMixer {
     virtual void playSound(int sound, Playback playback, Repeat repeat,
                            std::optional<int32_t> volumePercent) = 0;
 
-    /// Main playback rate in samples per second. 0 restores the native rate; a rate the output
-    /// cannot honour leaves the previous one in effect.
+    /// Main playback rate in samples per second. 0 restores the native rate; a rate beyond the
+    /// range the output plays gives the nearest rate in it; a negative one (no rate at all)
+    /// leaves the previous one in effect.
     virtual void setPlaybackRate(int sound, int32_t rateHz) = 0;
 
     /// Main playback volume in percent, by the volume law (limited to 0..100, 0 is silence).

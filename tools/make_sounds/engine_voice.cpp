@@ -36,33 +36,43 @@ constexpr double kSwellDepth = 0.04;
 // The pulse is below -100 dB after this many rise times.
 constexpr double kPulseSpanRises = 12.0;
 
-// Each bank has its own exhaust path: a manifold and pipe with their own resonances, and a pipe
-// of a different length, so the second bank's pulses arrive a little later. The same at every
-// engine speed: pipes do not change their length with the revs. The manifold's ring near 1.1 kHz
-// is the strongest and gives the exhaust its colour.
+// Each bank has its own exhaust path: a manifold and pipe with resonances of their own, a percent
+// or two apart from the other bank's. The same at every engine speed: pipes do not change their
+// length with the revs. The manifold's ring near 1.1 kHz is the strongest and gives the exhaust
+// its colour.
+//
+// The banks take turns, so whatever tells one bank's pulses from the other's repeats every second
+// firing and sounds at half the firing frequency and its odd multiples. Kept this small, that
+// half-order series stays 20 dB below the firing series in every layer: a V12 fires six times a
+// revolution and is heard so. Pipes of unequal length would not do: a delay of a tenth of a
+// millisecond alone turns the upper harmonics of one bank against the other's, and from about
+// 4000 rpm the engine then sounds like a six firing three times a revolution.
 struct Resonance {
     double frequencyHz;
     double q;
     double level;
 };
-struct ExhaustPath {
-    double delaySeconds;
-    std::array<Resonance, 5> resonances;
-};
+using ExhaustPath = std::array<Resonance, 5>;
 constexpr std::array<ExhaustPath, 2> kExhaustPaths = {{
-    {0.0,
-     {{{390.0, 2.0, 0.22},
-       {730.0, 3.0, 0.25},
-       {1120.0, 4.0, 1.10},
-       {1480.0, 5.0, 0.40},
-       {1900.0, 5.0, 0.50}}}},
-    {0.00012,
-     {{{375.0, 2.0, 0.22},
-       {760.0, 3.0, 0.25},
-       {1090.0, 4.0, 1.10},
-       {1540.0, 5.0, 0.40},
-       {1980.0, 5.0, 0.50}}}},
+    {{{390.0, 2.0, 0.22},
+      {730.0, 3.0, 0.25},
+      {1120.0, 4.0, 1.10},
+      {1480.0, 5.0, 0.40},
+      {1900.0, 5.0, 0.50}}},
+    {{{382.0, 2.0, 0.22},
+      {745.0, 3.0, 0.25},
+      {1105.0, 4.0, 1.10},
+      {1510.0, 5.0, 0.40},
+      {1940.0, 5.0, 0.50}}},
 }};
+// The player keeps layers that sound together firing in step, so that their firing adds up. At
+// the bottom of the rev that makes the level swell and sink by up to 3 dB while the idle's
+// on-load layer glides in and hands over to the next one, and 20 ms there hold only two or
+// three firings. So the on-load layer at idle has its pulses a quarter of a firing interval
+// late: against the overrun layer at idle and the on-load layer above it, its firing blends as
+// a second recording does, at an even level; every other pair of layers fires together.
+constexpr double kIdleOnLoadPulseDelay = 0.25;  // firing intervals
+
 // The pulses' own low body, through the silencer.
 constexpr double kBodyCutoffHz = 600.0;
 
@@ -113,6 +123,7 @@ constexpr uint64_t kSeed = 0x5A454E56313202ull;
 // How the engine sounds at one speed and load.
 struct Character {
     double firingInterval = 0.0;  // samples
+    double pulseDelay = 0.0;      // samples from a firing's mark to its pulse
     int firings = 0;              // per loop
     double pulseRiseSeconds = 0.0;
     double bodyLevel = 0.0;
@@ -139,10 +150,13 @@ Character characterOf(const VoiceLayer& layer) {
     if (layer.onLoad) {
         // Sharp, strong pulses that ring the pipes, rough combustion and the intake roaring, all
         // the louder the faster the engine turns.
+        c.pulseDelay = layer.speed == 0 ? kIdleOnLoadPulseDelay * c.firingInterval : 0.0;
         c.pulseRiseSeconds = 0.00025;
         c.bodyLevel = 0.8;
         c.ringLevel = 1.0;
-        c.levelSpread = 0.04;
+        // Firings vary in strength, which fills in between the firing's harmonics: the pipes'
+        // resonance is heard where it is, not at whichever harmonic lies nearest it.
+        c.levelSpread = 0.15;
         c.timingSpread = 0.006;
         c.roughness = 0.45;
         c.intake = 0.25 + 0.25 * speed;
@@ -155,7 +169,7 @@ Character characterOf(const VoiceLayer& layer) {
     c.pulseRiseSeconds = 0.0005;
     c.bodyLevel = 0.8 - 0.5 * burble;
     c.ringLevel = 0.5 + 0.1 * burble;
-    c.levelSpread = 0.06 + 0.30 * burble;
+    c.levelSpread = 0.06 + 0.20 * burble;
     c.timingSpread = 0.008 + 0.010 * burble;
     c.popChance = 0.04 * burble;
     c.roughness = 0.12;
@@ -182,7 +196,7 @@ std::vector<Firing> planFirings(const Character& c, NoiseSource& noise) {
         f.bank = bank;
         f.startSample =
             (n + kCylinderTiming[index] + c.timingSpread * noise.gaussian()) * c.firingInterval +
-            kExhaustPaths[static_cast<std::size_t>(bank)].delaySeconds * kRate;
+            c.pulseDelay;
         f.level =
             std::max(0.0, kCylinderLevel[index] * swell * (1.0 + c.levelSpread * noise.gaussian()));
         firings.push_back(f);
@@ -232,7 +246,7 @@ Signal exhaustSound(const Character& c, const std::vector<Firing>& firings, int 
     for (double& x : out) {
         x *= c.bodyLevel;
     }
-    for (const Resonance& r : path.resonances) {
+    for (const Resonance& r : path) {
         // The band-pass peaks at 0 dB; its Q sets how long the pipe rings after each pulse.
         const Signal ring = filteredCopy(pulses, Biquad::bandPass(r.frequencyHz, r.q, kRate));
         for (std::size_t i = 0; i < out.size(); ++i) {

@@ -174,6 +174,7 @@ std::variant<std::shared_ptr<const SoundBank>, std::string> loadSoundBank(
         bank->images[sound] = std::move(bytes);
         ++sound;
     }
+    arrangeVoiceLoops(bank->voice);
     const std::pair<const std::string*, int> effects[] = {{&set.shiftUpFile, kShiftUpSound},
                                                           {&set.shiftDownFile, kShiftDownSound},
                                                           {&set.nitroFile, kNitroSound}};
