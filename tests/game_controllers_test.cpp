@@ -18,6 +18,7 @@
 #include "drivetrain_rig.h"
 #include "shell_fixture.h"
 #include "shell_qt_application.h"
+#include "virtual_joystick.h"
 
 namespace zendrov {
 namespace {
@@ -59,20 +60,7 @@ class VirtualPad {
         EXPECT_EQ(SDL_JoystickSetVirtualAxis(joystick_, axis, value), 0) << SDL_GetError();
     }
 
-    void unplug() {
-        if (joystick_ == nullptr) {
-            return;
-        }
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-            if (SDL_JoystickGetDeviceInstanceID(index) == id) {
-                EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
-                break;
-            }
-        }
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-    }
+    void unplug() { testrig::unplugVirtualJoystick(joystick_); }
 
     SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
 

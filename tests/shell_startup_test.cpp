@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/input/pedal_window.h"
 #include "app/window/main_window.h"
 #include "app/window/surface_widget.h"
 #include "gearing/gearing_window.h"
@@ -107,18 +108,34 @@ TEST_F(StartUp, MainWindowIsFixedAndCentredWithMenuAndWholeSurface) {
     EXPECT_EQ(frame.top(), screen.top() + (screen.height() - frame.height()) / 2);
 }
 
+/// The item of `items` that reads `text` without its Alt letter's "&"; null when there is none.
+QAction* itemNamed(const QList<QAction*>& items, const char* text) {
+    for (QAction* item : items) {
+        if (item->text().remove(QLatin1Char('&')) == QString::fromUtf8(text)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(StartUp, ExtrasPedaleOpensThePedalWindowMadeOnlyThen) {
+    Shell& shell = startedShell();
+    QAction* pedals = itemNamed(shell.mainWindow->extrasMenu()->actions(), "Pedale...");
+    ASSERT_NE(pedals, nullptr);
+    EXPECT_EQ(shell.pedalWindow, nullptr);
+    pedals->trigger();
+    ASSERT_NE(shell.pedalWindow, nullptr);
+    EXPECT_TRUE(shell.pedalWindow->isVisible());
+    EXPECT_EQ(shell.pedalWindow->windowTitle(), QStringLiteral("Pedale"));
+}
+
 TEST_F(StartUp, MenuDateiHoldsEinstellungenAndBeendenAsPlainTextAndExtrasFollowsIt) {
     Shell& shell = startedShell();
     const QList<QAction*> menus = shell.mainWindow->menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("E&xtras"));
-    QAction* gearing = nullptr;
-    for (QAction* item : menus[1]->menu()->actions()) {
-        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Getriebediagramm")) {
-            gearing = item;
-        }
-    }
+    QAction* gearing = itemNamed(menus[1]->menu()->actions(), "Getriebediagramm");
     ASSERT_NE(gearing, nullptr);
     // The gearing window is made only when it is first opened.
     EXPECT_EQ(shell.gearingWindow, nullptr);

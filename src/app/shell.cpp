@@ -14,6 +14,8 @@
 #include "app/event_dispatch.h"
 #include "app/input/game_controllers.h"
 #include "app/input/keyboard_with_controllers.h"
+#include "app/input/learned_pedals.h"
+#include "app/input/pedal_window.h"
 #include "app/input/window_keyboard.h"
 #include "app/sound_set_switch.h"
 #include "app/window/failure_box.h"
@@ -123,6 +125,17 @@ void addGearingMenuItem(Shell& shell) {
     });
 }
 
+// "Extras" > "Pedale...". Made when first opened, like the gearing window.
+void addPedalMenuItem(Shell& shell) {
+    QAction* open = shell.mainWindow->extrasMenu()->addAction(QStringLiteral("&Pedale..."));
+    QObject::connect(open, &QAction::triggered, shell.mainWindow.get(), [&shell] {
+        if (!shell.pedalWindow) {
+            shell.pedalWindow = std::make_unique<PedalWindow>(*shell.pedals);
+        }
+        shell.pedalWindow->open();
+    });
+}
+
 // The gearing window follows the latest step, and the settings dialog's fields while it is
 // open; nothing of it runs while the window is closed.
 void followGearingWindow(Shell& shell) {
@@ -196,6 +209,7 @@ bool startUp(Shell& shell) {
     shell.keyboardAndControllers =
         std::make_unique<KeyboardWithControllers>(*shell.keyboardDevice, *shell.controllers);
     shell.keyboard.device = shell.keyboardAndControllers.get();
+    shell.pedals = std::make_unique<LearnedPedals>(shell.preferences.get());
     shell.mixer = createOpenAlMixer();
     shell.audio = std::make_unique<EngineAudio>(*shell.mixer, shell.settings);
     if (!requireFacility(shell, shell.audio->initAudio(), kSoundFailure)) {
@@ -217,6 +231,7 @@ bool startUp(Shell& shell) {
     loadDashboardImages(*shell.dashboard);
     createSettingsWindow(shell, drawOwnFrames);
     addGearingMenuItem(shell);
+    addPedalMenuItem(shell);
     shell.audio->startEngineSound();
     keyGearDiagrams(*shell.dashboard);
 
@@ -327,6 +342,8 @@ void shutDown(Shell& shell) {
     // 3. The keyboard.
     shell.keyboard.device = nullptr;
     shell.keyboardAndControllers.reset();
+    shell.pedalWindow.reset();
+    shell.pedals.reset();
     shell.controllers.reset();
     shell.keyboardDevice.reset();
     // 4. and 5. Pictures, needles and the gear font all live in the dashboard; then the surface.

@@ -31,6 +31,8 @@ namespace zendrov {
 
 struct Shell;
 class GameControllers;
+class LearnedPedals;
+class PedalWindow;
 class GearingWindow;
 class KeyboardWithControllers;
 class MainWindow;
@@ -81,6 +83,8 @@ struct Shell {
     /// Game controllers press the keyboard's keys; keyboard.device reads them all together.
     std::unique_ptr<GameControllers> controllers;
     std::unique_ptr<KeyboardWithControllers> keyboardAndControllers;
+    /// Pedals learned on joysticks (wheels, pedal sets), read beside the keyboard and the pads.
+    std::unique_ptr<LearnedPedals> pedals;
     KeyboardInput keyboard;
     std::unique_ptr<SoundMixer> mixer;
     std::unique_ptr<EngineAudio> audio;
@@ -93,6 +97,8 @@ struct Shell {
     std::unique_ptr<SettingsWindow> settingsWindow;
     /// "Extras" > "Getriebediagramm"; made when first opened, drawn only while it is shown.
     std::unique_ptr<GearingWindow> gearingWindow;
+    /// "Extras" > "Pedale..."; made when first opened, reads the pedals only while it is shown.
+    std::unique_ptr<PedalWindow> pedalWindow;
     /// Measured on every step, whether the gearing window is shown or not.
     AccelerationTimes acceleration;
 
