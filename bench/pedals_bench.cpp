@@ -12,35 +12,13 @@
 
 #include "app/input/game_controllers.h"
 #include "app/input/learned_pedals.h"
+#include "virtual_joystick.h"
 
 namespace zendrov {
 namespace {
 
 constexpr int kWheelAxes = 3;
 constexpr int kThrottleAxis = 1;
-
-/// A virtual joystick attached and opened for the run; it stays until the process ends.
-SDL_Joystick* attachVirtual(SDL_JoystickType type, int axes, int buttons, const char* name) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = static_cast<Uint16>(type);
-    desc.naxes = static_cast<Uint16>(axes);
-    desc.nbuttons = static_cast<Uint16>(buttons);
-    desc.name = name;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    return index < 0 ? nullptr : SDL_JoystickOpen(index);
-}
-
-void detach(SDL_Joystick* joystick) {
-    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (SDL_JoystickGetDeviceInstanceID(index) == id) {
-            SDL_JoystickDetachVirtual(index);
-            break;
-        }
-    }
-    SDL_JoystickClose(joystick);
-}
 
 /// Presses the wheel's throttle fully and lets it go while the pedals learn it.
 void learnThrottle(LearnedPedals& pedals, SDL_Joystick* wheel) {
@@ -55,34 +33,30 @@ enum class Wheel { none, learnedPluggedIn, learnedUnplugged };
 
 void run(benchmark::State& bench, bool withPedals, Wheel wheelState) {
     GameControllers controllers;
-    SDL_Joystick* pad = attachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                      SDL_CONTROLLER_BUTTON_MAX, "Zendrov bench pad");
+    SDL_Joystick* pad =
+        testrig::plugVirtualJoystick(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                     SDL_CONTROLLER_BUTTON_MAX, "Zendrov bench pad");
     LearnedPedals pedals;
     SDL_Joystick* wheel = nullptr;
     if (wheelState != Wheel::none) {
-        wheel = attachVirtual(SDL_JOYSTICK_TYPE_WHEEL, kWheelAxes, 0, "Zendrov bench wheel");
+        wheel = testrig::plugVirtualJoystick(SDL_JOYSTICK_TYPE_WHEEL, kWheelAxes, 0,
+                                             "Zendrov bench wheel");
         learnThrottle(pedals, wheel);
         if (!pedals.learned(Pedal::throttle)) {
             bench.SkipWithError("the wheel's throttle was not learned");
-            return;
         }
         if (wheelState == Wheel::learnedUnplugged) {
-            detach(wheel);
-            wheel = nullptr;
+            testrig::unplugVirtualJoystick(wheel);
         }
     }
-    for (auto _ : bench) {
+    for (auto _ : bench) {  // none when skipped
         controllers.update();
         if (withPedals) {
             benchmark::DoNotOptimize(pedals.read());
         }
     }
-    if (wheel != nullptr) {
-        detach(wheel);
-    }
-    if (pad != nullptr) {
-        detach(pad);
-    }
+    testrig::unplugVirtualJoystick(wheel);
+    testrig::unplugVirtualJoystick(pad);
 }
 
 void BM_ControllersAlone(benchmark::State& bench) {

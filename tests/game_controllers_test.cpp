@@ -38,18 +38,10 @@ constexpr Sint16 kTriggerJustPastHalf = 1;   // reads as 16384
 /// at its end. Its buttons and axes are numbered as the game-controller API names them.
 class VirtualPad {
   public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Zendrov test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    }
+    VirtualPad()
+        : joystick_(testrig::plugVirtualJoystick(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                 SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX,
+                                                 "Zendrov test pad")) {}
     ~VirtualPad() { unplug(); }
     VirtualPad(const VirtualPad&) = delete;
     VirtualPad& operator=(const VirtualPad&) = delete;
@@ -60,7 +52,7 @@ class VirtualPad {
         EXPECT_EQ(SDL_JoystickSetVirtualAxis(joystick_, axis, value), 0) << SDL_GetError();
     }
 
-    void unplug() { testrig::unplugVirtualJoystick(joystick_); }
+    void unplug() { EXPECT_TRUE(testrig::unplugVirtualJoystick(joystick_)) << SDL_GetError(); }
 
     SDL_JoystickID id() const { return SDL_JoystickInstanceID(joystick_); }
 

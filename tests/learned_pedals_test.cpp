@@ -12,8 +12,10 @@
 
 #include <memory>
 
+#include "app/input/game_controllers.h"
 #include "app/input/learned_pedals.h"
 #include "app/input/pedal_window.h"
+#include "drivetrain_rig.h"
 #include "settings/preference_writer.h"
 #include "settings/program_preferences.h"
 #include "shell_qt_application.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr int kSteering = 0;
 constexpr int kThrottle = 1;
 constexpr int kBrake = 2;
+constexpr int kWheelAxes = 3;
+constexpr int kWheelButtons = 4;
 constexpr Sint16 kAxisLow = -32768;
 constexpr Sint16 kAxisHigh = 32767;
 
@@ -40,21 +44,14 @@ class VirtualWheel {
     VirtualWheel& operator=(const VirtualWheel&) = delete;
 
     void plug() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_WHEEL;
-        desc.naxes = 3;
-        desc.nbuttons = 4;
-        desc.name = "Zendrov test wheel";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
+        joystick_ = testrig::plugVirtualJoystick(SDL_JOYSTICK_TYPE_WHEEL, kWheelAxes, kWheelButtons,
+                                                 "Zendrov test wheel");
         ASSERT_NE(joystick_, nullptr) << SDL_GetError();
         setAxis(kThrottle, kAxisHigh);
         setAxis(kBrake, 0);
     }
 
-    void unplug() { testrig::unplugVirtualJoystick(joystick_); }
+    void unplug() { EXPECT_TRUE(testrig::unplugVirtualJoystick(joystick_)) << SDL_GetError(); }
 
     void setAxis(int axis, Sint16 value) {
         EXPECT_EQ(SDL_JoystickSetVirtualAxis(joystick_, axis, value), 0) << SDL_GetError();
@@ -209,6 +206,26 @@ TEST_F(LearnedPedalsTest, ResettingForgetsThePedalsForThisRunAndTheNext) {
     restart();
     EXPECT_EQ(readAt(*pedals, kAxisLow, kAxisHigh).throttle, 0.0f);
     EXPECT_EQ(readAt(*pedals, kAxisLow, kAxisHigh).brake, 0.0f);
+}
+
+// A pad plugged in beside the wheel, untouched while the wheel is learned: its buttons keep
+// pressing keys, and its stick pushed fully leaves the wheel's pedals as they read.
+TEST_F(LearnedPedalsTest, APadKeepsWorkingBesideALearnedWheel) {
+    GameControllers controllers;
+    ASSERT_TRUE(controllers.started());
+    SDL_Joystick* pad =
+        testrig::plugVirtualJoystick(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                     SDL_CONTROLLER_BUTTON_MAX, "Zendrov test pad");
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+
+    learnBoth();
+    EXPECT_EQ(pedals->joysticks().size(), 2u);
+    EXPECT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1), 0);
+    EXPECT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, kAxisLow), 0);
+    controllers.update();
+    EXPECT_EQ(controllers.held(), testrig::keysDown({KeyCode::Space}));
+    expectLearned(*pedals);
+    EXPECT_TRUE(testrig::unplugVirtualJoystick(pad)) << SDL_GetError();
 }
 
 TEST_F(LearnedPedalsTest, AStoredPedalThatMakesNoSenseIsIgnored) {
