@@ -114,6 +114,8 @@ const TravelCase kTravelCases[] = {
     {"a pedal pressed beyond its learned full travel reads 1", PedalAxis{0, -30000, 30000}, 32767,
      1.0f},
     {"a pedal whose rest is its full travel reads 0", PedalAxis{0, 5, 5}, 32767, 0.0f},
+    {"a record far outside the axis range still maps without overflow",
+     PedalAxis{0, -2147483647 - 1, 2147483647}, 2147483647, 1.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PedalTravel, ::testing::ValuesIn(kTravelCases),

@@ -139,7 +139,7 @@ struct LearnedPedals::State {
     /// One learning sample of every open joystick's axes; a change of joysticks starts over.
     void sample() {
         std::vector<Channel> now;
-        std::vector<int> values;
+        std::vector<int16_t> values;
         for (const auto& [id, joystick] : open) {
             const int axes = SDL_JoystickNumAxes(joystick.joystick);
             for (int axis = 0; axis < axes; ++axis) {

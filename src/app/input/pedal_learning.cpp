@@ -23,8 +23,8 @@ struct Movement {
 Movement movementOf(const AxisSamples& samples, std::size_t axis) {
     const int start = samples.front()[axis];
     Movement movement{start, 0};
-    for (const std::vector<int>& sample : samples) {
-        const int distance = std::abs(sample[axis] - start);
+    for (const std::vector<int16_t>& sample : samples) {
+        const int distance = std::abs(int{sample[axis]} - start);
         if (distance > movement.distance) {
             movement = {sample[axis], distance};
         }
@@ -52,7 +52,7 @@ std::optional<PedalAxis> learnPedalAxis(const AxisSamples& samples) {
         return std::nullopt;
     }
     const std::size_t axes = samples.front().size();
-    for (const std::vector<int>& sample : samples) {
+    for (const std::vector<int16_t>& sample : samples) {
         if (sample.size() != axes) {
             return std::nullopt;
         }
@@ -81,7 +81,9 @@ float pedalTravel(const PedalAxis& pedal, int raw) {
     if (pedal.full == pedal.rest) {
         return 0.0f;
     }
-    const double travel = (static_cast<double>(raw) - pedal.rest) / (pedal.full - pedal.rest);
+    // In double: any int the record may hold subtracts without overflow.
+    const double travel =
+        (static_cast<double>(raw) - pedal.rest) / (static_cast<double>(pedal.full) - pedal.rest);
     return toSingle(std::clamp(travel, 0.0, 1.0));
 }
 

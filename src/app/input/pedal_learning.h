@@ -6,6 +6,7 @@
 // full travel may lie anywhere in the axis' range and either way round, so an inverted axis, one
 // resting in the middle and two pedals sharing one axis in opposite directions all map alike.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ constexpr int kLeastPedalMovement = 16384;
 constexpr int kReleasedShareDivisor = 20;
 
 /// One sample per step, each holding every axis' raw value in the same order.
-using AxisSamples = std::vector<std::vector<int>>;
+using AxisSamples = std::vector<std::vector<int16_t>>;
 
 /// The pedal once it has been pressed by at least kLeastPedalMovement and let go back to near
 /// where it started; nothing before that, or when the samples differ in their number of axes.
