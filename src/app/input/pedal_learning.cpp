@@ -32,17 +32,23 @@ Movement movementOf(const AxisSamples& samples, std::size_t axis) {
     return movement;
 }
 
-std::optional<int> parseInt(std::string_view& text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
+/// The whole of `text` as an int; nothing when it holds anything else or nothing.
+std::optional<int> wholeInt(std::string_view text) {
     int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end == text.data()) {
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc{} || end != last) {
         return std::nullopt;
     }
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     return value;
+}
+
+/// The field of `text` up to the next space, taken off it with the space.
+std::string_view takeField(std::string_view& text) {
+    const std::size_t space = text.find(' ');
+    const std::string_view field = text.substr(0, space);
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    return field;
 }
 
 }  // namespace
@@ -93,12 +99,15 @@ std::string pedalAxisText(const PedalAxis& pedal) {
 }
 
 std::optional<PedalAxis> parsePedalAxis(std::string_view text) {
-    const std::optional<int> axis = parseInt(text);
-    const std::optional<int> rest = parseInt(text);
-    const std::optional<int> full = parseInt(text);
-    if (!axis || !rest || !full || !text.empty() || *axis < 0 || *axis > kHighestAxis ||
-        *rest < kAxisLow || *rest > kAxisHigh || *full < kAxisLow || *full > kAxisHigh ||
-        *rest == *full) {
+    // Exactly three numbers, one space between each two.
+    if (std::count(text.begin(), text.end(), ' ') != 2) {
+        return std::nullopt;
+    }
+    const std::optional<int> axis = wholeInt(takeField(text));
+    const std::optional<int> rest = wholeInt(takeField(text));
+    const std::optional<int> full = wholeInt(text);
+    if (!axis || !rest || !full || *axis < 0 || *axis > kHighestAxis || *rest < kAxisLow ||
+        *rest > kAxisHigh || *full < kAxisLow || *full > kAxisHigh || *rest == *full) {
         return std::nullopt;
     }
     return PedalAxis{*axis, *rest, *full};
