@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sim/pedal_positions.h"
+
 namespace zendrov {
 
 /// The simulated engine, gearbox and car. One instance lives for the whole run; the drivetrain
@@ -22,6 +24,13 @@ struct VehicleState {
     /// 1 while the last keyboard step that could read the keys saw the throttle held with the
     /// engine running (the limiter cutting in included), else 0. Only the engine sound reads it.
     uint8_t throttle = 0;
+    /// The throttle and brake positions the last readable step combined from all its sources,
+    /// 0 to 1 each, as read (the engine running or not).
+    PedalPositions pedals{};
+    /// Share of full load the engine worked against in the last readable step, 0 to 1: the
+    /// throttle position while it raised or held the engine speed, 0 while the engine fell above
+    /// the speed the throttle holds (on the overrun). Equal to `throttle` at positions 0 and 1.
+    float load = 0.0f;
 };
 
 }  // namespace zendrov
