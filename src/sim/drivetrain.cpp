@@ -96,7 +96,7 @@ void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings, f
                            RandomSource& random) {
     const float effective = state.engineOff == 0 ? position : 0.0f;
     state.throttle = effective > 0.0f ? 1 : 0;
-    state.load = effective >= 1.0f ? 1.0f : 0.0f;
+    state.load = 1.0f;
     if (effective <= 0.0f) {
         decay(state, random);
     } else if (effective >= 1.0f) {

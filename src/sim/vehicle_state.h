@@ -27,10 +27,11 @@ struct VehicleState {
     /// The throttle and brake positions the last readable step combined from all its sources,
     /// 0 to 1 each, as read (the engine running or not).
     PedalPositions pedals{};
-    /// Share of full load the engine worked against in the last readable step, 0 to 1: the
-    /// throttle position while it raised or held the engine speed, 0 while the engine fell above
-    /// the speed the throttle holds (on the overrun). Equal to `throttle` at positions 0 and 1.
-    float load = 0.0f;
+    /// How much of full load the open throttle (`throttle` 1) worked against in the last
+    /// readable step, 0 to 1: the position while part throttle raised or held the engine speed,
+    /// 0 while the engine fell above the speed it holds (on the overrun); 1 at full throttle and
+    /// whenever the throttle is closed, so that `throttle` alone tells load at the two ends.
+    float load = 1.0f;
 };
 
 }  // namespace zendrov
