@@ -50,13 +50,8 @@ void decay(VehicleState& state, RandomSource& random) {
     }
 }
 
-/// A position as the step uses it: within 0..1, NaN as released.
-float usablePosition(float position) {
-    return position >= 0.0f ? std::min(position, 1.0f) : 0.0f;
-}
-
 PedalPositions usableOf(PedalPositions positions) {
-    return {usablePosition(positions.throttle), usablePosition(positions.brake)};
+    return {clampedPosition(positions.throttle), clampedPosition(positions.brake)};
 }
 
 // The limiter band edges rpmLimit +- 200 and the cut to rpmLimit - 500 wrap in 32 bits like all
@@ -233,7 +228,8 @@ void applyControls(VehicleState& state, const DriveSettings& settings, KeyboardI
     }
     const PedalPositions keys{keyHeld(keyboard, KeyCode::W) ? 1.0f : 0.0f,
                               keyHeld(keyboard, KeyCode::S) ? 1.0f : 0.0f};
-    const PedalPositions usable{usablePosition(analogue.throttle), usablePosition(analogue.brake)};
+    const PedalPositions usable{clampedPosition(analogue.throttle),
+                                clampedPosition(analogue.brake)};
     state.pedals = deepestOf(keys, deepestOf(usable, usableOf(keyboard.analogue)));
     applyThrottleAndDecay(state, settings, state.pedals.throttle, random);
     applyBrakeOrIdleRaise(state, state.pedals.brake);
@@ -254,7 +250,7 @@ int32_t heldRpm(float position, const DriveSettings& settings) {
     const int32_t top =
         std::max(wrappingSub(settings.rpmLimit, C::limiterHalfBand), C::idleRpmBase);
     const double span = widen(top) - widen(C::idleRpmBase);
-    return roundToInt32(widen(C::idleRpmBase) + widen(usablePosition(position)) * span);
+    return roundToInt32(widen(C::idleRpmBase) + widen(clampedPosition(position)) * span);
 }
 
 int32_t partThrottleRpm(int32_t rpm, int gear, float position, const DriveSettings& settings) {
@@ -264,7 +260,7 @@ int32_t partThrottleRpm(int32_t rpm, int gear, float position, const DriveSettin
         return rpm;
     }
     const double share =
-        std::min(widen(usablePosition(position)) * widen(C::partThrottleRiseGain), 1.0);
+        std::min(widen(clampedPosition(position)) * widen(C::partThrottleRiseGain), 1.0);
     // At least 1 rpm, so that the lightest foot still moves the engine in the highest gear.
     const int32_t rise = std::max(roundToInt32(share * fullRise), 1);
     return roundToInt32(std::min(widen(rpm) + widen(rise), widen(held)));

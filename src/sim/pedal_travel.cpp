@@ -15,6 +15,10 @@ float positionFromTravel(float travel) {
     return travel;
 }
 
+float clampedPosition(float position) {
+    return position >= 0.0f ? std::min(position, 1.0f) : 0.0f;
+}
+
 PedalPositions positionsFromTravel(PedalPositions travel) {
     return {positionFromTravel(travel.throttle), positionFromTravel(travel.brake)};
 }

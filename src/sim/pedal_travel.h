@@ -16,6 +16,9 @@ inline constexpr float kPedalFullZone = 0.95f;
 /// exactly 1, anything between passes unchanged. Travel outside 0..1 is clamped; NaN gives 0.
 float positionFromTravel(float travel);
 
+/// A position as the drivetrain and the telemetry use it: clamped to 0..1, NaN as released.
+float clampedPosition(float position);
+
 /// positionFromTravel for both pedals of one source.
 PedalPositions positionsFromTravel(PedalPositions travel);
 
