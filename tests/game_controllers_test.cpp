@@ -18,6 +18,7 @@
 #include "drivetrain_rig.h"
 #include "shell_fixture.h"
 #include "shell_qt_application.h"
+#include "virtual_pad_description.h"
 
 namespace zendrov {
 namespace {
@@ -38,12 +39,7 @@ constexpr Sint16 kTriggerJustPastHalf = 1;   // reads as 16384
 class VirtualPad {
   public:
     VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Zendrov test pad";
+        const SDL_VirtualJoystickDesc desc = test::virtualPadDescription("Zendrov test pad");
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(index);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "virtual_pad_description.h"
+
 namespace {
 
 SDL_Joystick* pad = nullptr;
@@ -16,12 +18,8 @@ bool attached = false;
 
 void plugIn() {
     attached = true;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Zendrov end-to-end pad";
+    const SDL_VirtualJoystickDesc desc =
+        zendrov::test::virtualPadDescription("Zendrov end-to-end pad");
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) {
         std::fprintf(stderr, "virtual pad: %s\n", SDL_GetError());
