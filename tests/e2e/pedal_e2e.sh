@@ -4,7 +4,8 @@
 # (virtual_pad_preload.cpp) whose trigger follows a file. From idle in neutral the trigger is held
 # at 25, 50 and 75 % for 8 s each while the step report is read: the engine settles at speeds that
 # rise strictly from one position to the next, lie between idle and the limiter band, and stay
-# within 150 rpm over each position's last 2 s; the packets' positions are those of the trigger.
+# within 150 rpm over each position's last 2 s. Every OutGauge packet of the drive carries the
+# throttle position its step used, within 0.01 (telemetry_compare.py).
 # Then full travel from idle reaches the limiter's first cut within 3 % of the steps W held takes.
 # Exit code 77 when the X tools are missing.
 #
@@ -31,7 +32,7 @@ echo 0 >"$trigger"
 start_program() {
     (cd "$workdir" && exec env ALSOFT_DRIVERS=null ZENDROV_REPORT_STEPS=1 \
         ZENDROV_TEST_PAD_TRIGGER_FILE="$trigger" LD_PRELOAD="$preload" timeout 120 "$program" \
-        2>"$workdir/stderr.txt") &
+        "$@" 2>"$workdir/stderr.txt") &
     program_pid=$!
     X_SESSION_PIDS+=("$program_pid")
 }
@@ -39,7 +40,15 @@ step_count() { grep -c 'zendrov: step at' "$workdir/stderr.txt" || true; }
 
 x_session_start_xvfb
 x_session_start_window_manager
-start_program
+python3 "$here/outgauge_receiver.py" "$workdir/port" "$workdir/packets.txt" &
+receiver_pid=$!
+X_SESSION_PIDS+=("$receiver_pid")
+for _ in $(seq 50); do
+    [ -s "$workdir/port" ] && break
+    sleep 0.1
+done
+[ -s "$workdir/port" ] || x_session_fail "the receiver did not start"
+start_program --outgauge "127.0.0.1:$(cat "$workdir/port")"
 main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no main window"
 xdotool windowactivate --sync "$main"
 sleep 2
@@ -67,8 +76,20 @@ xdotool keydown w
 sleep 4
 xdotool keyup w
 marks+=("0.00:$(step_count)")
+# Nitro and the brake, so that the packets' check sees both of them on and off too.
+for key in space s; do
+    xdotool keydown "$key"
+    sleep 0.5
+    xdotool keyup "$key"
+done
+sleep 0.5
 kill "$program_pid" 2>/dev/null || true
 x_session_wait_for_exit "$program_pid" 20 || true
+kill "$receiver_pid"
+wait "$receiver_pid" 2>/dev/null || true
+# Only the packets against their steps: the pace is measured elsewhere.
+python3 "$here/telemetry_compare.py" --rate-as-figure "$workdir/stderr.txt" \
+    "$workdir/packets.txt" || x_session_fail "the packets do not carry the steps' positions"
 
 python3 - "$workdir/stderr.txt" "${marks[@]}" <<'PY'
 import re, sys
