@@ -17,6 +17,8 @@ preload=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=x_session.sh
 source "$here/x_session.sh"
+# shellcheck source=telemetry_session.sh
+source "$here/telemetry_session.sh"
 x_session_require_tools Xvfb openbox xdotool xwininfo python3
 
 workdir=$(mktemp -d)
@@ -40,14 +42,7 @@ step_count() { grep -c 'zendrov: step at' "$workdir/stderr.txt" || true; }
 
 x_session_start_xvfb
 x_session_start_window_manager
-python3 "$here/outgauge_receiver.py" "$workdir/port" "$workdir/packets.txt" &
-receiver_pid=$!
-X_SESSION_PIDS+=("$receiver_pid")
-for _ in $(seq 50); do
-    [ -s "$workdir/port" ] && break
-    sleep 0.1
-done
-[ -s "$workdir/port" ] || x_session_fail "the receiver did not start"
+telemetry_start_receiver "$workdir/port" "$workdir/packets.txt"
 start_program --outgauge "127.0.0.1:$(cat "$workdir/port")"
 main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no main window"
 xdotool windowactivate --sync "$main"
