@@ -240,5 +240,30 @@ TEST(LoadShare, OutOfRangeIsBroughtInFirst) {
     EXPECT_EQ(glidedLoadShare(std::numeric_limits<float>::infinity(), false), 0.75f);
 }
 
+struct GlideCase {
+    const char* name;
+    float share;
+    float target;
+    float expected;
+};
+
+class LoadShareToward : public testing::TestWithParam<GlideCase> {};
+
+TEST_P(LoadShareToward, MovesAQuarterAtMostWithoutPassingTheTarget) {
+    EXPECT_EQ(glidedLoadShareToward(GetParam().share, GetParam().target), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadShare, LoadShareToward,
+    testing::Values(GlideCase{"FromOverrunTowardHalfMovesAQuarter", 0.0f, 0.5f, 0.25f},
+                    GlideCase{"AQuarterShortOfHalfArrives", 0.25f, 0.5f, 0.5f},
+                    GlideCase{"AtTheTargetStays", 0.5f, 0.5f, 0.5f},
+                    GlideCase{"FromFullLoadTowardHalfMovesAQuarter", 1.0f, 0.5f, 0.75f},
+                    GlideCase{"JustAboveTheTargetStopsOnIt", 0.6f, 0.5f, 0.5f},
+                    GlideCase{"ATargetNotANumberIsTheOverrun", 0.5f,
+                              std::numeric_limits<float>::quiet_NaN(), 0.25f},
+                    GlideCase{"ATargetPastFullIsFull", 0.9f, 3.0f, 1.0f}),
+    [](const testing::TestParamInfo<GlideCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace zendrov

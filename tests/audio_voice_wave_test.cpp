@@ -85,6 +85,19 @@ class ProgramRun {
         }
     }
 
+    /// As holdSteady, with the throttle open at part load: `load` of full load (0 is the engine
+    /// falling to the speed part throttle holds, on the overrun).
+    void holdSteadyAtPartLoad(int32_t rpm, float load, int count) {
+        for (int i = 0; i < count; ++i) {
+            state_.rpm = rpm;
+            state_.throttle = 1;
+            state_.load = load;
+            audio_.updateEngineSound(state_, settings_);
+            pace();
+        }
+        state_.load = 1.0f;
+    }
+
     /// Steps of the opening every run starts with.
     struct Opening {
         int idleFrom = 0;  ///< the idle once it has settled
@@ -456,6 +469,48 @@ TEST_F(VoiceWaveTest, FiresSixTimesARevolutionAtEverySpeed) {
         std::printf("%s: half-order series %.1f dB below the firing series, engine order %.2f\n",
                     cases[i].name, margin, order);
     }
+}
+
+// Part throttle is heard between the two ends: at a steady 3000 rpm the level from 500 Hz to
+// 4 kHz at half load lies between that on the overrun and that on full load, and an open
+// throttle on the overrun sounds as the closed one does.
+TEST_F(VoiceWaveTest, HalfThrottleSoundsBetweenTheOverrunAndFullLoad) {
+    constexpr int kHeldSteps = 50;
+    constexpr int kSettleSteps = 12;
+    std::vector<int> heldFrom;
+    std::vector<StepLog> log;
+    const Recording r = [&] {
+        OpenAlMixer mixer;
+        EXPECT_TRUE(mixer.open());
+        ProgramRun run(mixer);
+        heldFrom.push_back(run.steps());
+        run.holdSteady(3000, false, kHeldSteps);
+        heldFrom.push_back(run.steps());
+        run.holdSteadyAtPartLoad(3000, 0.5f, kHeldSteps);
+        heldFrom.push_back(run.steps());
+        run.holdSteady(3000, true, kHeldSteps);
+        heldFrom.push_back(run.steps());
+        run.holdSteadyAtPartLoad(3000, 0.0f, kHeldSteps);
+        log = run.log;
+        return readRecording();
+    }();
+    ASSERT_GT(r.samples.size(), static_cast<std::size_t>(log.back().seconds * kOutputRate * 0.9));
+    std::vector<double> levels;
+    for (const int from : heldFrom) {
+        levels.push_back(
+            bandLevel(stretchOf(r.samples, log, from + kSettleSteps, from + kHeldSteps - 2)));
+    }
+    const double overrun = levels[0];
+    const double half = levels[1];
+    const double full = levels[2];
+    const double openOnTheOverrun = levels[3];
+    std::printf(
+        "500 Hz to 4 kHz at 3000 rpm: overrun %.1f dB, half load %.1f dB, full load "
+        "%.1f dB, open throttle on the overrun %.1f dB\n",
+        overrun, half, full, openOnTheOverrun);
+    EXPECT_GT(half, std::min(overrun, full) + 0.5);
+    EXPECT_LT(half, std::max(overrun, full) - 0.5);
+    EXPECT_NEAR(openOnTheOverrun, overrun, 0.5);
 }
 
 }  // namespace

@@ -480,6 +480,101 @@ TEST_F(Controllers, UnpluggingBothPadsInOneFrameLetsGoWithoutAnyAction) {
     EXPECT_EQ(state.engineOff, 0);
 }
 
+// --- Triggers as pedals -----------------------------------------------------------------------
+
+/// The same controllers with their triggers as the throttle and brake pedals, as the program
+/// reads them.
+class PedalTriggers : public Controllers {
+  protected:
+    /// The positions the drivetrain sees in this frame.
+    PedalPositions pedalsNow() {
+        EXPECT_TRUE(pollKeyboard(pedalKeyboard));
+        return pedalKeyboard.analogue;
+    }
+
+    void runPedalFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            selectActiveRatio(state, settings);
+            updateRoadSpeed(state, settings);
+            applyControls(state, settings, pedalKeyboard, random, cues);
+            applyStallRule(state);
+        }
+    }
+
+    KeyboardWithControllers pedalDevice{windowKeyboard, controllers, TriggerUse::AsPedals};
+    KeyboardInput pedalKeyboard{.device = &pedalDevice};
+};
+
+struct TriggerCase {
+    const char* name;
+    Sint16 axisValue;        // the virtual pad's axis, -32768 to 32767
+    float expectedPosition;  // worked out from SDL's reading of (value + 32768) / 2 of 32767
+};
+
+class TriggerTravel : public PedalTriggers, public testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TriggerTravel, GivesThePositionAndPressesNoKey) {
+    const TriggerCase& c = GetParam();
+    VirtualPad pad;
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, c.axisValue);
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, c.axisValue);
+    const PedalPositions positions = pedalsNow();
+    EXPECT_NEAR(positions.throttle, c.expectedPosition, 0.0001f);
+    EXPECT_NEAR(positions.brake, c.expectedPosition, 0.0001f);
+    EXPECT_TRUE(pedalKeyboard.held.none());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, TriggerTravel,
+    testing::Values(TriggerCase{"at rest is released", kTriggerAtRest, 0.0f},
+                    TriggerCase{"resting 4 percent open is released", -30000, 0.0f},
+                    TriggerCase{"a quarter of the travel is 0.25", -16384, 8192.0f / 32767.0f},
+                    TriggerCase{"half of the travel is 0.5", 0, 16383.0f / 32767.0f},
+                    TriggerCase{"three quarters is 0.75", 16384, 24575.0f / 32767.0f},
+                    TriggerCase{"96 percent is full", 30000, 1.0f},
+                    TriggerCase{"pulled is full", kTriggerPulled, 1.0f}),
+    caseName<TriggerCase>);
+
+TEST_F(PedalTriggers, TheDeepestOfTwoPadsAndTheKeyboardCounts) {
+    VirtualPad first;
+    VirtualPad second;
+    first.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -16384);  // a quarter
+    second.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);      // a half
+    second.setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -16384);
+    const PedalPositions positions = pedalsNow();
+    EXPECT_NEAR(positions.throttle, 16383.0f / 32767.0f, 0.0001f);
+    EXPECT_NEAR(positions.brake, 8192.0f / 32767.0f, 0.0001f);
+
+    QTest::keyPress(&mainWindow, Qt::Key_W);
+    runPedalFrames(1);
+    EXPECT_EQ(state.pedals.throttle, 1.0f);
+    EXPECT_EQ(state.throttle, 1);
+    QTest::keyRelease(&mainWindow, Qt::Key_W);
+}
+
+TEST_F(PedalTriggers, HalfTheRightTriggerHoldsTheEngineAtHalfItsRange) {
+    VirtualPad pad;
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    runPedalFrames(8 * 60);
+    // 980 + 16383/32767 of the 6320 rpm from the idle base to the limiter band's lower edge.
+    EXPECT_EQ(state.rpm, 4140);
+    EXPECT_EQ(state.throttle, 1);
+}
+
+TEST_F(PedalTriggers, AnUnpluggedPadLetsGoOfItsTriggers) {
+    VirtualPad pad;
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerPulled);
+    EXPECT_EQ(pedalsNow().throttle, 1.0f);
+    pad.unplug();
+    EXPECT_EQ(pedalsNow().throttle, 0.0f);
+}
+
+TEST(ControllerTriggers, TravelOutsideTheRangeIsClamped) {
+    const PedalPositions travel = triggerTravel({.leftTrigger = -5, .rightTrigger = 40000});
+    EXPECT_EQ(travel.throttle, 1.0f);
+    EXPECT_EQ(travel.brake, 0.0f);
+}
+
 // --- In the shell -----------------------------------------------------------------------------
 
 TEST_F(ShellFixture, AStartedShellReadsThePadsWithTheKeyboard) {

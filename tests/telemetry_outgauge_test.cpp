@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "sim/simulation_constants.h"
@@ -159,6 +160,19 @@ TEST(OutGaugeStep, ASpeedThatIsNotANumberIsSentAsIs) {
     StepSample sample;
     sample.state.speedKmh = std::nanf("");
     EXPECT_TRUE(std::isnan(outGaugeFieldsFor(sample).speedMs));
+}
+
+TEST(OutGaugeFields, CarryThePedalPositionsTheStepUsed) {
+    StepSample sample;
+    sample.throttle = 0.37f;
+    sample.brake = 0.05f;
+    const OutGaugeFields fields = outGaugeFieldsFor(sample);
+    EXPECT_EQ(fields.throttle, 0.37f);
+    EXPECT_EQ(fields.brake, 0.05f);
+    sample.throttle = std::numeric_limits<float>::quiet_NaN();
+    sample.brake = 2.0f;
+    EXPECT_EQ(outGaugeFieldsFor(sample).throttle, 0.0f);
+    EXPECT_EQ(outGaugeFieldsFor(sample).brake, 1.0f);
 }
 
 }  // namespace

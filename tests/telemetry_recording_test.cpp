@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -73,6 +74,43 @@ INSTANTIATE_TEST_SUITE_P(
                             "4294967.295,257698037,-2147483648,"
                             "1000000015047466219876688855040.000,6,0,0,0,0,0\r\n"}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
+
+struct PositionCase {
+    const char* name;
+    float throttle;
+    float brake;
+    const char* row;
+};
+
+class RecordedPedals : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(RecordedPedals, HoldTheirPositionsWithTwoDecimals) {
+    StepSample sample;
+    sample.timeMs = 1000;
+    sample.step = 60;
+    sample.state.rpm = 4140;
+    sample.throttle = GetParam().throttle;
+    sample.brake = GetParam().brake;
+    std::string text;
+    appendRecordingRow(text, sample);
+    EXPECT_EQ(text, GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recording, RecordedPedals,
+                         testing::Values(PositionCase{"HalfThrottle", 0.5f, 0.0f,
+                                                      "1.000,60,4140,0.000,0,0,1,0.50,0,0\r\n"},
+                                         PositionCase{"AThirdOfTheBrakeRounded", 0.0f, 1.0f / 3.0f,
+                                                      "1.000,60,4140,0.000,0,0,1,0,0.33,0\r\n"},
+                                         PositionCase{"TheFirstTravelPastTheRestZone", 0.05f, 0.95f,
+                                                      "1.000,60,4140,0.000,0,0,1,0.05,0.95,0\r\n"},
+                                         PositionCase{"BothFullAreOnes", 1.0f, 1.0f,
+                                                      "1.000,60,4140,0.000,0,0,1,1,1,0\r\n"},
+                                         PositionCase{"OutOfRangeAndNotANumberAreClamped", 7.0f,
+                                                      std::numeric_limits<float>::quiet_NaN(),
+                                                      "1.000,60,4140,0.000,0,0,1,1,0,0\r\n"}),
+                         [](const testing::TestParamInfo<PositionCase>& info) {
+                             return info.param.name;
+                         });
 
 // --- The writer
 // -----------------------------------------------------------------------------------

@@ -206,10 +206,15 @@ bool startUp(Shell& shell) {
     }
     // Controllers are an addition to the keyboard: without any, or without SDL, nothing changes.
     shell.controllers = std::make_unique<GameControllers>();
-    shell.keyboardAndControllers =
-        std::make_unique<KeyboardWithControllers>(*shell.keyboardDevice, *shell.controllers);
+    // The triggers are the throttle and brake pedals by their travel; the pedals learned on a
+    // wheel join them, the deepest of all counting.
+    shell.keyboardAndControllers = std::make_unique<KeyboardWithControllers>(
+        *shell.keyboardDevice, *shell.controllers, TriggerUse::AsPedals);
     shell.keyboard.device = shell.keyboardAndControllers.get();
     shell.pedals = std::make_unique<LearnedPedals>(shell.preferences.get());
+    shell.keyboardAndControllers->setExtraPedalTravel([&shell] {
+        return shell.pedals ? shell.pedals->read() : PedalPositions{};
+    });
     shell.mixer = createOpenAlMixer();
     shell.audio = std::make_unique<EngineAudio>(*shell.mixer, shell.settings);
     if (!requireFacility(shell, shell.audio->initAudio(), kSoundFailure)) {
@@ -274,8 +279,9 @@ void runSimulationStep(Shell& shell) {
     applyControls(state, settings, shell.keyboard, *shell.platform.random, *shell.audio);
     applyStallRule(state);
     shell.audio->updateEngineSound(state, settings);
-    noteAccelerationStep(shell.acceleration, state, keyHeld(shell.keyboard, KeyCode::W),
-                         keyHeld(shell.keyboard, KeyCode::S));
+    // A timed run counts the throttle and the brake only when fully pressed, as W and S.
+    noteAccelerationStep(shell.acceleration, state, state.pedals.throttle >= 1.0f,
+                         state.pedals.brake >= 1.0f);
     if (shell.platform.afterStep) {
         shell.platform.afterStep(shell);
     }

@@ -36,8 +36,8 @@ StepSample sampleOfStep(const Shell& shell, bool nitroFired, int64_t step, uint3
     sample.state = shell.state;
     sample.rpmLimit = shell.settings.rpmLimit;
     sample.nitroStrength = shell.settings.nitroStrength;
-    sample.throttle = keyHeld(shell.keyboard, KeyCode::W);
-    sample.brake = keyHeld(shell.keyboard, KeyCode::S);
+    sample.throttle = shell.state.pedals.throttle;
+    sample.brake = shell.state.pedals.brake;
     sample.nitroFiring = nitroFired;
     return sample;
 }

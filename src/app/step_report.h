@@ -11,7 +11,9 @@ namespace zendrov {
 struct Shell;
 
 /// "zendrov: step at <ns> ns rpm <rpm> speed <km/h> gear <gear> nitro <reserve> throttle <0|1>
-/// brake <0|1>\n", the time on the steady clock at the end of the step.
+/// brake <0|1> pedals <throttle position> <brake position>\n", the time on the steady clock at
+/// the end of the step; throttle and brake are 1 while fully pressed, the positions have two
+/// decimals.
 std::string stepReport(const Shell& shell);
 
 }  // namespace zendrov

@@ -113,9 +113,12 @@ void EngineAudio::updateEngineSound(const VehicleState& state, const DriveSettin
         restoreSounds(state, settings);
     }
     // Load is the throttle as the keyboard step saw it, and nitro firing in this step; the blend
-    // glides to it over a few steps.
-    const bool onLoad = state.throttle != 0 || std::exchange(nitroFired_, false);
-    loadShare_ = glidedLoadShare(loadShare_, onLoad);
+    // glides to it over a few steps. Part throttle is on load by the share the step worked
+    // against, on the overrun while the engine falls to the speed the throttle holds.
+    const bool throttleOpen = state.throttle != 0;
+    const bool onLoad = (throttleOpen && state.load >= 1.0f) || std::exchange(nitroFired_, false);
+    const float target = onLoad ? 1.0f : throttleOpen ? state.load : 0.0f;
+    loadShare_ = glidedLoadShareToward(loadShare_, target);
     lastRpm_ = state.rpm;
     lastVolumePercent_ = settings.volumePercent;
     if (state.rpm < SimulationConstants::engineSilentBelowRpm) {

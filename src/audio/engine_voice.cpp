@@ -107,9 +107,14 @@ int32_t voiceFiringFrames(int speed) {
 }
 
 float glidedLoadShare(float loadShare, bool onLoad) {
+    return glidedLoadShareToward(loadShare, onLoad ? 1.0f : 0.0f);
+}
+
+float glidedLoadShareToward(float loadShare, float target) {
     constexpr float kStep = 1.0f / kLoadGlideSteps;
     const float share = limitedShare(loadShare);
-    return onLoad ? std::min(1.0f, share + kStep) : std::max(0.0f, share - kStep);
+    const float goal = limitedShare(target);
+    return share < goal ? std::min(goal, share + kStep) : std::max(goal, share - kStep);
 }
 
 const VoiceLayout& builtInVoiceLayout() {

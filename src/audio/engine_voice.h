@@ -61,6 +61,12 @@ inline constexpr int kLoadGlideSteps = 4;
 /// not. A share outside 0..1 (or not a number) is first brought into it.
 float glidedLoadShare(float loadShare, bool onLoad);
 
+/// The load share one step on, moved by at most 1 / kLoadGlideSteps toward `target` (part
+/// throttle: how much of full load the engine works against), without passing it. Shares and
+/// targets outside 0..1 (or not a number) are first brought into it. A target of 1 or 0 moves the
+/// share exactly as glidedLoadShare on load or on the overrun.
+float glidedLoadShareToward(float loadShare, float target);
+
 // The voice of any engine: the built-in V12 above, or a sound set a user recorded, whose loops
 // come at engine speeds of its own, may lack the overrun or the on-load ones, and are as long as
 // they were cut.

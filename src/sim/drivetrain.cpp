@@ -1,8 +1,10 @@
 #include "sim/drivetrain.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "sim/number_conversion.h"
+#include "sim/pedal_travel.h"
 #include "sim/simulation_constants.h"
 
 // Arithmetic follows one set of rules throughout: formulas with a float in them are evaluated in
@@ -48,18 +50,16 @@ void decay(VehicleState& state, RandomSource& random) {
     }
 }
 
+PedalPositions usableOf(PedalPositions positions) {
+    return {clampedPosition(positions.throttle), clampedPosition(positions.brake)};
+}
+
 // The limiter band edges rpmLimit +- 200 and the cut to rpmLimit - 500 wrap in 32 bits like all
 // other integer arithmetic. Only limits within 500 of the 32-bit edges are affected: a limit near
 // INT32_MAX wraps its upper edge to a large negative number, so the throttle only decays; a limit
 // near INT32_MIN also puts every engine speed at or above the upper edge, so again it only decays.
 // Either way the engine idles instead of revving, which is a quiet outcome for an absurd limit.
-void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings,
-                           const KeyboardInput& keyboard, RandomSource& random) {
-    state.throttle = keyHeld(keyboard, KeyCode::W) && state.engineOff == 0 ? 1 : 0;
-    if (state.throttle == 0) {
-        decay(state, random);
-        return;
-    }
+void applyFullThrottle(VehicleState& state, const DriveSettings& settings, RandomSource& random) {
     const int32_t limit = settings.rpmLimit;
     if (state.rpm >= wrappingAdd(limit, C::limiterHalfBand)) {
         decay(state, random);
@@ -70,10 +70,44 @@ void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings,
     }
 }
 
-void applyBrakeOrIdleRaise(VehicleState& state, const KeyboardInput& keyboard) {
-    if (keyHeld(keyboard, KeyCode::S) && state.engineOff == 0) {
+// Part throttle holds the engine at heldRpm: below it the engine rises no faster than at full
+// throttle, above it the engine falls as if released but stops at the held speed, so a steady
+// position settles at a steady engine speed. The limiter is never reached: the held speed stays
+// under its band.
+void applyPartThrottle(VehicleState& state, const DriveSettings& settings, float position,
+                       RandomSource& random) {
+    const int32_t held = heldRpm(position, settings);
+    if (state.rpm <= held) {
+        state.rpm = partThrottleRpm(state.rpm, state.gear, position, settings);
+        state.load = position;
+        return;
+    }
+    decay(state, random);
+    state.rpm = std::max(state.rpm, held);
+    state.load = 0.0f;
+}
+
+void applyThrottleAndDecay(VehicleState& state, const DriveSettings& settings, float position,
+                           RandomSource& random) {
+    const float effective = state.engineOff == 0 ? position : 0.0f;
+    state.throttle = effective > 0.0f ? 1 : 0;
+    state.load = 1.0f;
+    if (effective <= 0.0f) {
+        decay(state, random);
+    } else if (effective >= 1.0f) {
+        applyFullThrottle(state, settings, random);
+    } else {
+        applyPartThrottle(state, settings, effective, random);
+    }
+}
+
+void applyBrakeOrIdleRaise(VehicleState& state, float position) {
+    if (position > 0.0f && state.engineOff == 0) {
         if (state.gear > 0) {
-            state.rpm = wrappingSub(state.rpm, C::brakeRpmDrop);
+            const int32_t drop = position >= 1.0f
+                                     ? C::brakeRpmDrop
+                                     : roundToInt32(widen(position) * widen(C::brakeRpmDrop));
+            state.rpm = wrappingSub(state.rpm, drop);
         }
         return;
     }
@@ -183,12 +217,22 @@ void updateRoadSpeed(VehicleState& state, const DriveSettings& settings) {
 
 void applyControls(VehicleState& state, const DriveSettings& settings, KeyboardInput& keyboard,
                    RandomSource& random, AudioCueSink& cues) {
+    applyControls(state, settings, keyboard, PedalPositions{}, random, cues);
+}
+
+void applyControls(VehicleState& state, const DriveSettings& settings, KeyboardInput& keyboard,
+                   PedalPositions analogue, RandomSource& random, AudioCueSink& cues) {
     // An unreadable keyboard skips the whole step, latches included.
     if (!pollKeyboard(keyboard)) {
         return;
     }
-    applyThrottleAndDecay(state, settings, keyboard, random);
-    applyBrakeOrIdleRaise(state, keyboard);
+    const PedalPositions keys{keyHeld(keyboard, KeyCode::W) ? 1.0f : 0.0f,
+                              keyHeld(keyboard, KeyCode::S) ? 1.0f : 0.0f};
+    const PedalPositions usable{clampedPosition(analogue.throttle),
+                                clampedPosition(analogue.brake)};
+    state.pedals = deepestOf(keys, deepestOf(usable, usableOf(keyboard.analogue)));
+    applyThrottleAndDecay(state, settings, state.pedals.throttle, random);
+    applyBrakeOrIdleRaise(state, state.pedals.brake);
     shiftUp(state, settings, keyboard, random, cues);
     shiftDown(state, settings, keyboard, cues);
     toggleEngine(state, keyboard, random, cues);
@@ -200,6 +244,26 @@ void applyStallRule(VehicleState& state) {
         state.engineOff = 1;
         state.rpm = 0;
     }
+}
+
+int32_t heldRpm(float position, const DriveSettings& settings) {
+    const int32_t top =
+        std::max(wrappingSub(settings.rpmLimit, C::limiterHalfBand), C::idleRpmBase);
+    const double span = widen(top) - widen(C::idleRpmBase);
+    return roundToInt32(widen(C::idleRpmBase) + widen(clampedPosition(position)) * span);
+}
+
+int32_t partThrottleRpm(int32_t rpm, int gear, float position, const DriveSettings& settings) {
+    const int32_t held = heldRpm(position, settings);
+    const double fullRise = widen(revvedUpRpm(rpm, gear, settings)) - widen(rpm);
+    if (!(fullRise > 0.0) || rpm >= held) {
+        return rpm;
+    }
+    const double share =
+        std::min(widen(clampedPosition(position)) * widen(C::partThrottleRiseGain), 1.0);
+    // At least 1 rpm, so that the lightest foot still moves the engine in the highest gear.
+    const int32_t rise = std::max(roundToInt32(share * fullRise), 1);
+    return roundToInt32(std::min(widen(rpm) + widen(rise), widen(held)));
 }
 
 int32_t revvedUpRpm(int32_t rpm, int gear, const DriveSettings& settings) {

@@ -11,6 +11,7 @@ bool pollKeyboard(KeyboardInput& keyboard) {
         return false;
     }
     keyboard.held = snapshot;
+    keyboard.analogue = keyboard.device->analoguePedals();
     // A key that only went away with its device was never released: forget that it was seen down.
     keyboard.releaseLatch &= ~keyboard.device->takeKeysUpWithoutRelease();
     return true;

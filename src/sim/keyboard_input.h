@@ -7,6 +7,8 @@
 #include <bitset>
 #include <cstdint>
 
+#include "sim/pedal_positions.h"
+
 namespace zendrov {
 
 /// Physical key codes (PC scan codes), independent of the keyboard layout.
@@ -33,6 +35,10 @@ class KeyboardDevice {
     /// game controller holding them was unplugged): their release must not act. Asked after
     /// every successful read(); each key is handed out once.
     virtual KeySnapshot takeKeysUpWithoutRelease() { return {}; }
+
+    /// Analogue pedals read together with the keys (pad triggers, wheel pedals), their dead zone
+    /// applied: asked after every successful read(). A plain keyboard has none.
+    virtual PedalPositions analoguePedals() { return {}; }
 };
 
 struct KeyboardInput {
@@ -42,6 +48,8 @@ struct KeyboardInput {
     KeySnapshot held{};
     /// Per-key release latches: set by a query that saw the key down, cleared when it reports.
     KeySnapshot releaseLatch{};
+    /// The device's analogue pedals at the last successful snapshot.
+    PedalPositions analogue{};
 };
 
 /// Takes this frame's snapshot; false when the keyboard cannot be read.

@@ -38,6 +38,10 @@ struct SimulationConstants {
     static constexpr std::array<float, 6> gearRevGain = {6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f};
     static constexpr std::array<float, 6> gearRevDivisor = {200.0f, 300.0f, 400.0f,
                                                             500.0f, 600.0f, 700.0f};
+    /// Part throttle rises by the full-throttle rise times min(1, position x partThrottleRiseGain)
+    /// until the speed it holds: from half the travel on as fast as full throttle, below that
+    /// more gently, so that every position settles within a few seconds even in a high gear.
+    static constexpr float partThrottleRiseGain = 2.0f;
     /// Half-width of the limiter band around rpmLimit, rpm.
     static constexpr int32_t limiterHalfBand = 200;
     /// A limiter cut sets rpm to rpmLimit - limiterCutDrop.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sim/pedal_positions.h"
+
 namespace zendrov {
 
 /// The simulated engine, gearbox and car. One instance lives for the whole run; the drivetrain
@@ -22,6 +24,14 @@ struct VehicleState {
     /// 1 while the last keyboard step that could read the keys saw the throttle held with the
     /// engine running (the limiter cutting in included), else 0. Only the engine sound reads it.
     uint8_t throttle = 0;
+    /// The throttle and brake positions the last readable step combined from all its sources,
+    /// 0 to 1 each, as read (the engine running or not).
+    PedalPositions pedals{};
+    /// How much of full load the open throttle (`throttle` 1) worked against in the last
+    /// readable step, 0 to 1: the position while part throttle raised or held the engine speed,
+    /// 0 while the engine fell above the speed it holds (on the overrun); 1 at full throttle and
+    /// whenever the throttle is closed, so that `throttle` alone tells load at the two ends.
+    float load = 1.0f;
 };
 
 }  // namespace zendrov

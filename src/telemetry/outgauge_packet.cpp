@@ -6,6 +6,7 @@
 
 #include "dashboard/dashboard_values.h"
 #include "sim/number_conversion.h"
+#include "sim/pedal_travel.h"
 #include "sim/simulation_constants.h"
 
 namespace zendrov {
@@ -85,8 +86,8 @@ OutGaugeFields outGaugeFieldsFor(const StepSample& sample) {
         static_cast<double>(state.nitroReserve) / SimulationConstants::nitroReserveFull, 0.0, 1.0));
     fields.dashLightsAvailable = kDashLightShift;
     fields.dashLightsOn = inLimiterBand(state.rpm, sample.rpmLimit) ? kDashLightShift : 0;
-    fields.throttle = sample.throttle ? 1.0f : 0.0f;
-    fields.brake = sample.brake ? 1.0f : 0.0f;
+    fields.throttle = clampedPosition(sample.throttle);
+    fields.brake = clampedPosition(sample.brake);
     fields.display1 = gearNumberText(state.gear);
     return fields;
 }

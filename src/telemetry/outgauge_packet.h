@@ -82,8 +82,8 @@ OutGaugePacket encodeOutGauge(const OutGaugeFields& fields);
 
 /// What Zendrov sends for one step: car "ZDRV", km/h; the gear shifted by one (Zendrov has no
 /// reverse); the road speed in m/s; the nitro as boost while it fires; the nitro reserve as fuel;
-/// the shift light while the engine speed is in the limiter band; W and S as throttle and brake;
-/// display 1 the gear as the dashboard shows it.
+/// the shift light while the engine speed is in the limiter band; the throttle and brake positions
+/// the step used; display 1 the gear as the dashboard shows it.
 OutGaugeFields outGaugeFieldsFor(const StepSample& sample);
 
 /// Boost shown while the nitro fires, in bar per unit of nitro strength: the default strength

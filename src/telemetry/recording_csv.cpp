@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "sim/pedal_travel.h"
+
 namespace zendrov {
 namespace {
 
@@ -36,6 +38,18 @@ void appendFlag(std::string& text, bool flag) {
     text += flag ? '1' : '0';
 }
 
+// A pedal's position: 0 and 1 as the digit alone, as W and S have always been written, anything
+// between with two decimals.
+void appendPosition(std::string& text, float position) {
+    const float clamped = clampedPosition(position);
+    text += ',';
+    if (clamped <= 0.0f || clamped >= 1.0f) {
+        text += clamped >= 1.0f ? '1' : '0';
+        return;
+    }
+    appendFixed(text, static_cast<double>(clamped), 2);
+}
+
 }  // namespace
 
 const std::string& recordingHeader() {
@@ -59,8 +73,8 @@ void appendRecordingRow(std::string& text, const StepSample& sample) {
     text += ',';
     appendInteger(text, state.nitroReserve);
     appendFlag(text, state.engineOff == 0);
-    appendFlag(text, sample.throttle);
-    appendFlag(text, sample.brake);
+    appendPosition(text, sample.throttle);
+    appendPosition(text, sample.brake);
     appendFlag(text, sample.nitroFiring);
     text += "\r\n";
 }

@@ -16,7 +16,8 @@ const std::string& recordingHeader();
 
 /// Appends the row of `sample`, CR LF included: time in s (to the millisecond), step, engine
 /// speed, road speed in km/h (to three decimals), gear (0 neutral), nitro reserve, then engine
-/// on, throttle, brake and nitro firing as 0 or 1.
+/// on as 0 or 1, the throttle and brake positions (0 and 1 as the digit, anything between with
+/// two decimals), and nitro firing as 0 or 1.
 void appendRecordingRow(std::string& text, const StepSample& sample);
 
 }  // namespace zendrov

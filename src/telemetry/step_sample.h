@@ -21,9 +21,9 @@ struct StepSample {
     int32_t rpmLimit = 0;
     /// Nitro strength in effect for the step (engine speed per firing step and unit of ratio).
     int32_t nitroStrength = 0;
-    /// W and S as the step saw them.
-    bool throttle = false;
-    bool brake = false;
+    /// The throttle and brake positions the step used, 0 to 1 (W and S give 1).
+    float throttle = 0.0f;
+    float brake = 0.0f;
     /// The step fired the nitro (and used some of the reserve).
     bool nitroFiring = false;
 };

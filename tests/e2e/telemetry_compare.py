@@ -19,7 +19,7 @@ import re
 import sys
 
 STEP = re.compile(r"zendrov: step at (\d+) ns rpm (-?\d+) speed (\S+) gear (\d+) nitro (\d+) "
-                  r"throttle ([01]) brake ([01])")
+                  r"throttle ([01]) brake ([01])(?: pedals (\S+) (\S+))?")
 # The defaults of the settings: the rev limit, the limiter band's half-width around it, and the
 # turbo, in bar, that the default nitro strength of 10 shows while the nitro fires.
 RPM_LIMIT = 7500
@@ -47,7 +47,7 @@ with open(sys.argv[1], encoding="utf-8", errors="replace") as f:
         m = STEP.search(line)
         if m:
             steps.append((int(m[1]), int(m[2]), float(m[3].replace(",", ".")), int(m[4]), int(m[5]),
-                          int(m[6]), int(m[7])))
+                          int(m[6]), int(m[7]), m[8], m[9]))
 packets = []
 with open(sys.argv[2]) as f:
     for line in f:
@@ -83,7 +83,7 @@ seen = {"throttle": set(), "brake": set(), "turbo": set(), "shift light": set()}
 first_ms = int(packets[0][1])
 reserve_before = FULL_NITRO
 for n, (step, packet) in enumerate(zip(steps, packets), start=1):
-    _, rpm, speed, gear, nitro, throttle, brake = step
+    _, rpm, speed, gear, nitro, throttle, brake, throttle_position, brake_position = step
     (_, ms, car, flags, pgear, pspeed, prpm, pturbo, fuel, available, lit, pthrottle, pbrake,
      display1, display2_length, player, ident) = packet
     ms = int(ms)
@@ -102,8 +102,10 @@ for n, (step, packet) in enumerate(zip(steps, packets), start=1):
         ("gear text", display1 == gear_text(gear)),
         ("nitro", abs(float(fuel) - min(nitro / FULL_NITRO, 1.0)) < 1e-6),
         ("turbo", float(pturbo) == (NITRO_TURBO_BAR if firing else 0.0)),
-        ("throttle", float(pthrottle) == throttle),
-        ("brake", float(pbrake) == brake),
+        ("throttle", float(pthrottle) == throttle if throttle_position is None
+         else abs(float(pthrottle) - float(throttle_position)) <= 0.01),
+        ("brake", float(pbrake) == brake if brake_position is None
+         else abs(float(pbrake) - float(brake_position)) <= 0.01),
         ("shift light available", int(available) == 1),
         ("shift light", int(lit) == (1 if in_band else 0)),
         ("display 2 empty", display2_length == "0"),

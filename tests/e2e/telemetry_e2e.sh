@@ -66,14 +66,7 @@ x_session_start_window_manager
 
 # --- 1. Stream and recording through six gears -------------------------------------------------
 echo "run 1: --outgauge to a receiver on 127.0.0.1, six gears, a recording of part of the drive"
-python3 "$here/outgauge_receiver.py" "$workdir/port" "$workdir/packets.txt" &
-receiver_pid=$!
-X_SESSION_PIDS+=("$receiver_pid")
-for _ in $(seq 50); do
-    [ -s "$workdir/port" ] && break
-    sleep 0.1
-done
-[ -s "$workdir/port" ] || x_session_fail "the receiver did not start"
+telemetry_start_receiver "$workdir/port" "$workdir/packets.txt"
 start_program --outgauge "127.0.0.1:$(cat "$workdir/port")"
 main=$(x_session_wait_for_window Zendrov 20) || x_session_fail "no window titled Zendrov"
 sleep 0.5

@@ -17,3 +17,16 @@ telemetry_start_recording() {
     [ -e "$path" ] || x_session_fail "the recording $path was not started"
     xdotool windowactivate --sync "$window"
 }
+
+# Starts outgauge_receiver.py writing the packets it gets to $2, once it has written the port it
+# listens on to $1; sets receiver_pid.
+telemetry_start_receiver() {
+    python3 "$here/outgauge_receiver.py" "$1" "$2" &
+    receiver_pid=$!
+    X_SESSION_PIDS+=("$receiver_pid")
+    for _ in $(seq 50); do
+        [ -s "$1" ] && break
+        sleep 0.1
+    done
+    [ -s "$1" ] || x_session_fail "the receiver did not start"
+}

@@ -1,6 +1,9 @@
 #include "app/input/controller_keys.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "sim/pedal_travel.h"
 
 namespace zendrov {
 
@@ -15,11 +18,32 @@ KeySnapshot keysOfController(const ControllerState& controller) {
     return keys;
 }
 
+PedalPositions triggerTravel(const ControllerState& controller) {
+    const auto share = [](int travel) {
+        return std::clamp(static_cast<float>(travel) / static_cast<float>(kTriggerFullTravel), 0.0f,
+                          1.0f);
+    };
+    return {share(controller.rightTrigger), share(controller.leftTrigger)};
+}
+
 void ControllerRoster::setKeys(int32_t id, const KeySnapshot& keys) {
     keys_[id] = keys;
 }
 
+void ControllerRoster::setTriggerTravel(int32_t id, PedalPositions travel) {
+    travel_[id] = travel;
+}
+
+PedalPositions ControllerRoster::triggerTravel() const {
+    PedalPositions deepest;
+    for (const auto& [id, travel] : travel_) {
+        deepest = deepestOf(deepest, travel);
+    }
+    return deepest;
+}
+
 void ControllerRoster::remove(int32_t id) {
+    travel_.erase(id);
     const auto gone = keys_.find(id);
     if (gone == keys_.end()) {
         return;

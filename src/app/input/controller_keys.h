@@ -9,6 +9,7 @@
 #include <map>
 
 #include "sim/keyboard_input.h"
+#include "sim/pedal_positions.h"
 
 namespace zendrov {
 
@@ -33,11 +34,21 @@ struct ControllerState {
 /// Up arrow, left shoulder or d-pad down the Down arrow, north E, south Space.
 KeySnapshot keysOfController(const ControllerState& controller);
 
+/// How far a controller's triggers stand, right as the throttle and left as the brake, each as a
+/// share of full travel (0 to 1, before any dead zone).
+PedalPositions triggerTravel(const ControllerState& controller);
+
 /// The keys of each connected controller, by its id, as of its last reading.
 class ControllerRoster {
   public:
     /// This frame's keys of controller `id`; an unknown id joins the roster.
     void setKeys(int32_t id, const KeySnapshot& keys);
+
+    /// This frame's trigger travel of controller `id`, kept beside its keys.
+    void setTriggerTravel(int32_t id, PedalPositions travel);
+
+    /// The deepest trigger travel over the connected controllers, per trigger.
+    PedalPositions triggerTravel() const;
 
     /// Controller `id` is gone. The keys that it alone held at its last reading come up without
     /// anybody letting go of them.
@@ -51,6 +62,7 @@ class ControllerRoster {
 
   private:
     std::map<int32_t, KeySnapshot> keys_;
+    std::map<int32_t, PedalPositions> travel_;
     KeySnapshot upWithoutRelease_;
 };
 
@@ -64,6 +76,8 @@ class ControllerKeySource {
     virtual KeySnapshot held() const = 0;
     /// Keys that controllers unplugged since the last call held (see ControllerRoster::remove).
     virtual KeySnapshot takeKeysUpWithoutRelease() = 0;
+    /// The deepest trigger travel over the controllers at the last update() (see triggerTravel).
+    virtual PedalPositions triggerTravel() const { return {}; }
 };
 
 }  // namespace zendrov

@@ -151,12 +151,18 @@ void GameControllers::update() {
         }
     }
     for (const auto& [id, controller] : state_->open) {
-        state_->roster.setKeys(id, keysOfController(readController(controller)));
+        const ControllerState read = readController(controller);
+        state_->roster.setKeys(id, keysOfController(read));
+        state_->roster.setTriggerTravel(id, zendrov::triggerTravel(read));
     }
 }
 
 KeySnapshot GameControllers::held() const {
     return state_->roster.held();
+}
+
+PedalPositions GameControllers::triggerTravel() const {
+    return state_->roster.triggerTravel();
 }
 
 KeySnapshot GameControllers::takeKeysUpWithoutRelease() {

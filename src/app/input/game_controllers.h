@@ -32,6 +32,7 @@ class GameControllers final : public ControllerKeySource {
     void update() override;
     KeySnapshot held() const override;
     KeySnapshot takeKeysUpWithoutRelease() override;
+    PedalPositions triggerTravel() const override;
 
   private:
     struct State;

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "sim/pedal_travel.h"
+
 namespace zendrov {
 
 KeyboardWithControllers::KeyboardWithControllers(KeyboardDevice& keyboard,
-                                                 ControllerKeySource& controllers)
-    : keyboard_(keyboard), controllers_(controllers) {}
+                                                 ControllerKeySource& controllers,
+                                                 TriggerUse triggers)
+    : keyboard_(keyboard), controllers_(controllers), triggers_(triggers) {}
 
 bool KeyboardWithControllers::read(KeySnapshot& held) {
     // The controllers are read also in frames whose keys do not count, so that a controller
@@ -21,8 +24,28 @@ bool KeyboardWithControllers::read(KeySnapshot& held) {
     // A key the keyboard also held goes up when the keyboard lets go of it, a release that acts.
     upWithoutRelease_ &= ~keyboardHeld_;
     keyboardHeld_ = keyboardKeys;
-    held = keyboardKeys | controllers_.held();
+    KeySnapshot controllerKeys = controllers_.held();
+    if (triggers_ == TriggerUse::AsPedals) {
+        // The triggers are the only parts of a controller that press W and S.
+        controllerKeys.reset(KeyCode::W);
+        controllerKeys.reset(KeyCode::S);
+    }
+    held = keyboardKeys | controllerKeys;
+    const PedalPositions triggers = triggers_ == TriggerUse::AsPedals
+                                        ? positionsFromTravel(controllers_.triggerTravel())
+                                        : PedalPositions{};
+    const PedalPositions extra =
+        extraTravel_ ? positionsFromTravel(extraTravel_()) : PedalPositions{};
+    pedals_ = deepestOf(triggers, extra);
     return true;
+}
+
+PedalPositions KeyboardWithControllers::analoguePedals() {
+    return pedals_;
+}
+
+void KeyboardWithControllers::setExtraPedalTravel(std::function<PedalPositions()> travel) {
+    extraTravel_ = std::move(travel);
 }
 
 KeySnapshot KeyboardWithControllers::takeKeysUpWithoutRelease() {
