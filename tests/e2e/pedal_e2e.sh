@@ -31,10 +31,14 @@ trap cleanup EXIT
 trigger=$workdir/trigger
 echo 0 >"$trigger"
 
+# A program built with AddressSanitizer wants its runtime first among the libraries it loads, so
+# the stand-in comes after it; only the program gets the stand-in, not the commands starting it.
+sanitizer_runtime=$(ldd "$program" | awk '/libasan/ { print $3; exit }')
+preload_list=${sanitizer_runtime:+$sanitizer_runtime:}$preload
 start_program() {
     (cd "$workdir" && exec env ALSOFT_DRIVERS=null ZENDROV_REPORT_STEPS=1 \
-        ZENDROV_TEST_PAD_TRIGGER_FILE="$trigger" LD_PRELOAD="$preload" timeout 120 "$program" \
-        "$@" 2>"$workdir/stderr.txt") &
+        ZENDROV_TEST_PAD_TRIGGER_FILE="$trigger" timeout 120 \
+        env LD_PRELOAD="$preload_list" "$program" "$@" 2>"$workdir/stderr.txt") &
     program_pid=$!
     X_SESSION_PIDS+=("$program_pid")
 }
