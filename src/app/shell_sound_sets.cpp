@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include "app/shell.h"
 #include "app/sound_set_switch.h"
 #include "app/window/failure_box.h"
@@ -51,14 +54,15 @@ void attachSoundSets(Shell& shell, const SoundSetOptions& options, std::FILE* er
         },
         errors);
     SoundSetSwitch& sets = *shell.soundSets;
-    // Shown from the event loop, never in the middle of a frame's steps.
+    // Shown from the event loop, never in the middle of a frame's steps, and in the box of a
+    // running program, so that the frames go on behind it.
     QObject::connect(
         &sets, &SoundSetSwitch::failed, shell.mainWindow.get(),
-        [&shell](const QString& message) {
+        [&shell, box = QPointer<QMessageBox>()](const QString& message) mutable {
             if (shell.platform.showFailure) {
                 shell.platform.showFailure(message);
             } else {
-                showFailureBox(message);
+                showFailureBox(box, *shell.mainWindow, message);
             }
         },
         Qt::QueuedConnection);
